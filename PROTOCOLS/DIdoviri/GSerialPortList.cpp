@@ -12,7 +12,7 @@
 
 #include "config/GIniFile.h"
 #include "serial/CommApi.h"
-#include "system/Registry.h"
+#include "system/Owned.h"
 #include "system/SystemVersion.h"
 #include "system/Trace.h"
 #include "text/Lists.h"
@@ -133,7 +133,7 @@ void GSerialPortList::AppendRegisteredPorts() {
 }
 
 void GSerialPortList::AppendSerialComm() {
-    RegKey key;
+    OwnedKey key;
     if (RegOpenKeyExA(root_, kSerialComm, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return;
     DWORD maxName = 0, maxData = 0;
     if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
@@ -165,7 +165,7 @@ void GSerialPortList::AppendSerialComm() {
 
 void GSerialPortList::EnumPort(const char* keyPath) {
     {
-        RegKey key;
+        OwnedKey key;
         if (RegOpenKeyExA(root_, keyPath, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return;
         char sub[1024];
         for (DWORD index = 0;; ++index) {
@@ -176,7 +176,7 @@ void GSerialPortList::EnumPort(const char* keyPath) {
         }
     }
 
-    RegKey device;
+    OwnedKey device;
     if (RegOpenKeyExA(root_, keyPath, 0, KEY_READ, device.receive()) != ERROR_SUCCESS) return;
     std::string deviceClass;
     if (!ReadString(device.get(), "class", deviceClass) || _stricmp(deviceClass.c_str(), "ports") != 0) return;
@@ -187,7 +187,7 @@ void GSerialPortList::EnumPort(const char* keyPath) {
         TraceLine("ENUMPORT: Driver entry not found %s", keyPath);
         return;
     }
-    RegKey classKey;
+    OwnedKey classKey;
     if (RegOpenKeyExA(root_, (kClassKey + driver).c_str(), 0, KEY_READ, classKey.receive()) != ERROR_SUCCESS) return;
     std::string subClass;
     if (!ReadValue(classKey.get(), "PortSubClass", subClass) || subClass.empty() || subClass[0] != 1) return;
