@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "system/Owned.h"
 #include "system/WindowDrawing.h"
 
 namespace {
@@ -60,12 +61,11 @@ BOOL GThemeColors::PaintDialogBackground(CDC* dc, HWND window, int inset) {
     RECT client;
     GetClientRect(window, &client);
     InflateRect(&client, -inset, -inset);
-    HRGN region = CreateRectRgnIndirect(&client);
-    if (region == nullptr) return TRUE;
-    ExcludeChildWindows(region, window);
+    OwnedGdiObject region(CreateRectRgnIndirect(&client));
+    if (!region) return TRUE;
+    ExcludeChildWindows(static_cast<HRGN>(region.get()), window);
     HBRUSH brush = BackgroundBrush();
-    if (brush != nullptr) FillRgn(dc->GetSafeHdc(), region, brush);
-    DeleteObject(region);
+    if (brush != nullptr) FillRgn(dc->GetSafeHdc(), static_cast<HRGN>(region.get()), brush);
     return TRUE;
 }
 
