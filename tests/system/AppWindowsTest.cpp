@@ -228,6 +228,17 @@ TEST(AppWindows, CentreAndOffScreen) {
     EXPECT_EQ(r.top, 9 + 0x4000);
 }
 
+TEST(AppWindows, ForceForegroundWindowActivatesAndFocuses) {
+    TestWindow first(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "First");
+    TestWindow second(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Second");
+    SetForegroundWindow(second.get());
+    ASSERT_EQ(GetForegroundWindow(), second.get());
+    ForceForegroundWindow(first.get());
+    EXPECT_EQ(GetForegroundWindow(), first.get());
+    EXPECT_EQ(GetActiveWindow(), first.get());
+    EXPECT_EQ(GetFocus(), first.get());
+}
+
 TEST(AppWindows, TrackCaptureInsideTakesAndReleases) {
     TestWindow window(WS_POPUP | WS_VISIBLE, "", nullptr, nullptr, RECT{100, 100, 200, 200});
     TestWindow other(WS_POPUP | WS_VISIBLE, "", nullptr, nullptr, RECT{300, 100, 400, 200});
