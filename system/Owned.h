@@ -1,5 +1,6 @@
 // One owner for whatever the system hands out and wants back: file and
-// kernel handles, find handles, registry keys, loaded modules, C streams.
+// kernel handles, find handles, registry keys, loaded modules, mapped views,
+// C streams.
 //
 // Owned<Traits> holds one handle and gives it back in its destructor. Traits
 // says what a handle is and how it is given back:
@@ -75,7 +76,8 @@ private:
 
 // ---- The kinds in use --------------------------------------------------------
 
-// CreateFile's handles (files, pipes, ports): none is INVALID_HANDLE_VALUE.
+// CreateFile's handles (files, pipes, ports) and tool-help snapshots: none is
+// INVALID_HANDLE_VALUE.
 struct FileHandleTraits {
     using Handle = HANDLE;
     static Handle None() noexcept { return INVALID_HANDLE_VALUE; }
@@ -105,6 +107,12 @@ struct ModuleTraits {
     static Handle None() noexcept { return nullptr; }
     static bool Close(Handle h) noexcept { return ::FreeLibrary(h) != FALSE; }
 };
+// Views from MapViewOfFile: none is null, given back by UnmapViewOfFile.
+struct ViewTraits {
+    using Handle = void*;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return ::UnmapViewOfFile(h) != FALSE; }
+};
 // C streams from fopen: none is null; fclose also writes what is buffered,
 // so its result says whether the file is whole.
 struct CFileTraits {
@@ -118,4 +126,5 @@ using OwnedHandle = Owned<KernelHandleTraits>;
 using OwnedFind = Owned<FindHandleTraits>;
 using OwnedKey = Owned<RegKeyTraits>;
 using OwnedModule = Owned<ModuleTraits>;
+using OwnedView = Owned<ViewTraits>;
 using OwnedCFile = Owned<CFileTraits>;
