@@ -1,6 +1,8 @@
 // Raw resources of this module.
 #include "system/ModuleResources.h"
 
+#include "system/Owned.h"
+
 HMODULE ThisModule() {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -23,11 +25,10 @@ bool ExtractResourceToFile(int id, const char* type, const char* path) {
     DWORD size = 0;
     const void* bytes = LoadResourceData(id, type, &size);
     if (bytes == nullptr || path == nullptr) return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedFile file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+    if (!file) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
-    CloseHandle(file);
-    return ok;
+    const bool ok = WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
+    return file.close() && ok;
 }

@@ -54,13 +54,6 @@ std::string OwnExeFolder() {
     return exe.substr(0, exe.rfind('\\'));
 }
 
-std::string UnusedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char d = 'Y'; d >= 'D'; --d)
-        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
-    return "";
-}
-
 std::string ShellFolderPath(int csidl) {
     char path[MAX_PATH] = {};
     SHGetFolderPathA(nullptr, csidl, nullptr, 0, path);
