@@ -13,6 +13,7 @@
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
 #include "serial/plugin/RunRecord.h"
+#include "system/Owned.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -150,10 +151,9 @@ void StdSerial::Log(const char* text) {
     if (debugFile[0] == '\0' || text == nullptr) return;
     // Opened for each line, so the log is complete whenever the transfer
     // ends, however it ends.
-    FILE* log = fopen(debugFile, "a");
-    if (log == nullptr) return;
-    fprintf(log, "%.*s\n", static_cast<int>(kLogTextLimit), text);
-    fclose(log);
+    OwnedCFile log(fopen(debugFile, "a"));
+    if (!log) return;
+    fprintf(log.get(), "%.*s\n", static_cast<int>(kLogTextLimit), text);
 }
 
 void StdSerial::OnCommError(DWORD errors) {

@@ -146,6 +146,11 @@ public:
     // into sendRest; false when none is left. The finish is only set by a
     // call that holds no bytes yet (holdingBytes false).
     bool NextSendUnit(bool holdingBytes);
+    // After the last write: true once the port's output queue is empty (or
+    // the port cannot tell), or when it has not emptied within its line
+    // time and a margin since it last shrank. The transmit time-out and the
+    // cancel end the wait as they end a send.
+    bool OutputDrained();
     void SendCompleted(int count);
     void ReceivedWhileSending(const uint8_t* bytes, int count);
     void SendStatistics(int64_t now, int elapsed);
@@ -183,6 +188,9 @@ public:
     // Where each piece in the chunk last handed out ends: a write counts
     // the pieces it completed.
     std::vector<int> sendUnitEnds;
+    // The wait for the output queue after the last write (GetTickCount64 ms).
+    uint64_t drainDeadline = 0;  // 0: not waiting yet
+    DWORD drainQueued = 0;       // bytes queued at the last look
 
     // ---- Settings: written by LoadSettings on the host's thread before
     // the port opens, only read afterwards. The port's own settings

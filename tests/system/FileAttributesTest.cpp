@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/FileAttributes.h"
+#include "system/SystemVersion.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -427,8 +428,8 @@ TEST(FileAttributes, FileNameForOldOs) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ASSERT_TRUE(GetVersionExA(&info));
 #pragma GCC diagnostic pop
-    bool newer = info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4 &&
-                 info.dwMinorVersion != 0;
+    bool newer = IsXpOrLaterVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
+    EXPECT_TRUE(newer) << "no system this runs on is older than XP";
     const char* path = "C:\\dir\\file.nc";
     EXPECT_STREQ(FileNameForOldOs(path), newer ? path : "file.nc");
     EXPECT_STREQ(FileNameForOldOs("file.nc"), "file.nc");
