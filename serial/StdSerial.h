@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "serial/CodeList.h"
+#include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
 #include "serial/plugin/MonitorRing.h"
@@ -31,9 +32,6 @@ constexpr int kFlowNone = 0;
 constexpr int kFlowSoftware = 1;
 constexpr int kFlowHardware = 2;
 constexpr int kFlowBoth = 3;
-
-// ProtocolRun's code for a start line or start trigger not in the file.
-constexpr int kStartNotFound = 6268;
 
 // Kinds of SetFinished.
 constexpr int kFinishSent = 1;
@@ -64,7 +62,7 @@ public:
     // ---- Virtual operations ----
     void Log(const char* text) override;  // appends text + LF to DEBUGFILE
     void OnCommError(DWORD errors) override;
-    int OnOpen() override;  // opens the transfer file; 0, its error number or 6268
+    int OnOpen() override;  // opens the transfer file; 0, its error number or kStartNotFound
     void OnThreadStart() override;
     void OnThreadStop() override;  // closes and frees the transfer file
     int GetReadSize() override;

@@ -40,11 +40,8 @@ int TextLength(const std::string& s) {
 
 bool HasNoCase(const std::string& s, const char* pattern) {
     const size_t m = strlen(pattern);
-    for (size_t p = 0; p + m <= s.size(); ++p) {
-        size_t i = 0;
-        while (i < m && FoldUpper(s[p + i]) == FoldUpper(pattern[i])) ++i;
-        if (i == m) return true;
-    }
+    for (size_t p = 0; p + m <= s.size(); ++p)
+        if (EqualNoCase(std::string_view(s).substr(p, m), pattern)) return true;
     return false;
 }
 

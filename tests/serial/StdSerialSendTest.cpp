@@ -14,12 +14,12 @@
 #include "serial/plugin/MonitorRing.h"
 #include "system/ErrorNumbers.h"
 #include "system/TempFolder.h"
+#include "support/CodeListText.h"
 #include "support/SimPort.h"
+#include "support/TestBytes.h"
 
 namespace {
 
-const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-CodeList Codes(const std::string& bytes) { return CodeList(U(bytes), static_cast<int>(bytes.size())); }
 unsigned Bit(unsigned bit) { return bit; }  // a DCB flag as a value
 
 // What the engine hands the port, chunk by chunk, each reported as written

@@ -30,13 +30,6 @@ FILETIME FileTimeOf(int year, int month, int day, int hour = 0, int minute = 0, 
 }
 
 // A drive letter that the prefix does not map.
-std::string UnusedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char d = 'Y'; d >= 'D'; --d)
-        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
-    return "";
-}
-
 // Makes a shortcut to target with arguments; false when the shell cannot.
 bool MakeShortcut(const std::string& lnk, const std::string& target, const char* args) {
     HRESULT init = CoInitialize(nullptr);
