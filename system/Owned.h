@@ -1,6 +1,6 @@
 // One owner for whatever the system hands out and wants back: file and
 // kernel handles, find handles, registry keys, loaded modules, mapped views,
-// C streams.
+// GDI objects, C streams.
 //
 // Owned<Traits> holds one handle and gives it back in its destructor. Traits
 // says what a handle is and how it is given back:
@@ -84,10 +84,8 @@ struct FileHandleTraits {
     static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // Events, mutexes, threads, processes, mappings: none is null.
-struct KernelHandleTraits {
-    using Handle = HANDLE;
+struct KernelHandleTraits : FileHandleTraits {
     static Handle None() noexcept { return nullptr; }
-    static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // FindFirstFile's handles: none is INVALID_HANDLE_VALUE, closed by FindClose.
 struct FindHandleTraits {
@@ -113,6 +111,13 @@ struct ViewTraits {
     static Handle None() noexcept { return nullptr; }
     static bool Close(Handle h) noexcept { return ::UnmapViewOfFile(h) != FALSE; }
 };
+// GDI objects made here (brushes, pens, regions, ...): none is null, given
+// back by DeleteObject. Never one that is selected into a DC.
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return ::DeleteObject(h) != FALSE; }
+};
 // C streams from fopen: none is null; fclose also writes what is buffered,
 // so its result says whether the file is whole.
 struct CFileTraits {
@@ -127,4 +132,5 @@ using OwnedFind = Owned<FindHandleTraits>;
 using OwnedKey = Owned<RegKeyTraits>;
 using OwnedModule = Owned<ModuleTraits>;
 using OwnedView = Owned<ViewTraits>;
+using OwnedGdiObject = Owned<GdiObjectTraits>;
 using OwnedCFile = Owned<CFileTraits>;
