@@ -36,6 +36,7 @@
 
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
+#include "serial/RunRecord.h"
 
 namespace {
 
@@ -258,9 +259,9 @@ bool SerPort::PollModemStatus() {
         return false;
     }
     if (status == modemStatus) return false;
-    lineState &= ~(0x08 | 0x20);
-    if (status & MS_CTS_ON) lineState |= 0x08;
-    if (status & MS_DSR_ON) lineState |= 0x20;
+    lineState &= ~(kLineCts | kLineDsr);
+    if (status & MS_CTS_ON) lineState |= kLineCts;
+    if (status & MS_DSR_ON) lineState |= kLineDsr;
     modemStatus = status;
     return true;
 }
@@ -427,8 +428,8 @@ int SerPort::ThreadMain() {
     OnThreadStart();
 
     lineState = 0;
-    if (ctsFlow || rtsEnabled) lineState |= 0x04;
-    if (dsrFlow || dtrEnabled) lineState |= 0x10;
+    if (ctsFlow || rtsEnabled) lineState |= kLineRts;
+    if (dsrFlow || dtrEnabled) lineState |= kLineDtr;
     PollModemStatus();
     OnModemStatus(modemStatus);
     PollCommError();

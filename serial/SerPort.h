@@ -165,7 +165,7 @@ public:
     // Written by the I/O thread as its very last act; read by the host's thread.
     std::atomic<bool> threadEnded{false};
     DCB dcb{};              // last given to SetCommState
-    int32_t lineState = 0;  // I/O thread: 0x04 RTS, 0x08 CTS, 0x10 DTR, 0x20 DSR
+    int32_t lineState = 0;  // I/O thread: the record's line bits (kLineRts, kLineCts, kLineDtr, kLineDsr)
 
 protected:
     // Deleted through the derived class only.

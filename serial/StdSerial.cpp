@@ -12,7 +12,7 @@
 #include "config/GIniFile.h"
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "system/Owned.h"
 #include "text/StrBasics.h"
 

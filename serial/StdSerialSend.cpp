@@ -10,7 +10,7 @@
 
 #include "serial/CommApi.h"
 #include "serial/StdSerial.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "text/StrBasics.h"
 
 namespace {
