@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "system/Owned.h"
+
 namespace {
 
 int Fail(const char* what) {
@@ -62,9 +64,10 @@ int main(int argc, char** argv) {
     }
     if (chunk == 0 || chunk > 65536) return 64;
 
-    HANDLE port = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE) return Fail("open the port");
+    OwnedFile owned(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr));
+    if (!owned) return Fail("open the port");
+    HANDLE port = owned.get();
     SetupComm(port, 4096, 0);
     PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     DCB dcb = {};
@@ -89,12 +92,11 @@ int main(int argc, char** argv) {
 
     std::vector<char> data;
     if (sending) {
-        FILE* f = fopen(path, "rb");
-        if (f == nullptr) return Fail("open the file");
+        OwnedCFile f(fopen(path, "rb"));
+        if (!f) return Fail("open the file");
         char block[65536];
         size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + n);
-        fclose(f);
+        while ((n = fread(block, 1, sizeof block, f.get())) > 0) data.insert(data.end(), block, block + n);
         count = static_cast<long long>(data.size());
     } else {
         data.resize(static_cast<size_t>(count));
@@ -103,8 +105,9 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     OVERLAPPED pending = {};
-    if (overlapped && (pending.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr)) == nullptr)
-        return Fail("create the event");
+    OwnedHandle event(overlapped ? CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr);
+    if (overlapped && !event) return Fail("create the event");
+    pending.hEvent = event.get();
     long long done = 0;
     double first = 0, last = 0;
     while (done < count) {
@@ -120,12 +123,11 @@ int main(int argc, char** argv) {
         done += n;
         last = Now();
     }
-    CloseHandle(port);
+    owned.reset();
     if (receiving) {
-        FILE* f = fopen(path, "wb");
-        if (f == nullptr) return Fail("create the file");
-        fwrite(data.data(), 1, static_cast<size_t>(done), f);
-        fclose(f);
+        OwnedCFile f(fopen(path, "wb"));
+        if (!f) return Fail("create the file");
+        fwrite(data.data(), 1, static_cast<size_t>(done), f.get());
     }
     printf("result=%s bytes=%lld seconds=%.6f\n", done == count ? "done" : "stalled", done, last - first);
     return done == count ? 0 : 1;

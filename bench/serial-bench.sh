@@ -21,7 +21,7 @@ DIDOVIRI_BUILD=$build "$top/scripts/setup.sh"
 
 out=$build/bench
 mkdir -p "$out"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -DNDEBUG -Wall -Wextra "$top/bench/SerialCopy.cpp" \
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -DNDEBUG -Wall -Wextra -I"$top" "$top/bench/SerialCopy.cpp" \
   -static -static-libgcc -static-libstdc++ -o "$out/SerialCopy.exe"
 cc -std=c11 -O2 -Wall -Wextra "$top/bench/machine-side.c" -o "$out/machine-side"
 machine=$out/machine-side

@@ -4,30 +4,10 @@
 #include <mutex>
 
 #include "system/ErrorNumbers.h"
+#include "system/Owned.h"
 #include "system/Trace.h"
 
 namespace {
-
-// Owns an open registry key.
-class RegistryKey {
-public:
-    RegistryKey() = default;
-    ~RegistryKey() { reset(); }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY get() const { return key_; }
-    HKEY* receive() {
-        reset();
-        return &key_;
-    }
-    void reset() {
-        if (key_ != nullptr) RegCloseKey(key_);
-        key_ = nullptr;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 // Reads one value of an expected type; returns the registry's code.
 LONG QueryValue(HKEY key, const char* name, DWORD expectedType, unsigned char* buffer, DWORD& size,
@@ -64,7 +44,7 @@ void LoadDefaultOnce(ProcessSecrets& process) {
 int ReadConfigSecrets(HKEY root, const char* subkey, ConfigSecrets& out) {
     out.key.clear();
     out.salt.clear();
-    RegistryKey key;
+    OwnedKey key;
     LONG result = RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.receive());
     if (result != ERROR_SUCCESS) return MapSystemError(result);
 

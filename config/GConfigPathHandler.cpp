@@ -10,6 +10,7 @@
 
 #include "system/FileAttributes.h"
 #include "system/FilesFolders.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "text/Paths.h"
 
@@ -27,21 +28,6 @@ const char kConfigFileName[] = "ConfigPaths.cfg";
 std::atomic<DWORD> g_noWaitThread{0};
 
 bool WaitsAllowed() { return g_noWaitThread.load() != GetCurrentThreadId(); }
-
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 // CreateFileA, tried again after each of the waits while it fails. cutShort
 // tells that the waits were skipped (inside a NoWaitScope).
@@ -174,7 +160,7 @@ void GConfigPathHandler::InitFromExePath(FolderMap& map, const char* configFolde
 bool GConfigPathHandler::ReadLines(const char* path, std::vector<std::string>& lines) {
     lines.clear();
     bool cutShort = false;
-    ScopedHandle file(CreateWithRetries(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &cutShort));
+    OwnedFile file(CreateWithRetries(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, &cutShort));
     if (!file.valid()) {
         if (cutShort) readCutShort_ = true;
         return false;
@@ -311,7 +297,7 @@ bool GConfigPathHandler::WriteConfigFile(const FolderMap& map, const char* path)
                        rule + "\r\n\r\n";
     for (const auto& entry : map) text += UpperCase(TrimWs(entry.first)) + " = " + TrimWs(entry.second) + "\r\n";
 
-    ScopedHandle file(CreateWithRetries(path, GENERIC_WRITE, 0, CREATE_ALWAYS, nullptr));
+    OwnedFile file(CreateWithRetries(path, GENERIC_WRITE, 0, CREATE_ALWAYS, nullptr));
     if (!file.valid()) return false;
     DWORD written = 0;
     // A short or failed write leaves a file that does not say what the map

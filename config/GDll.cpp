@@ -28,32 +28,33 @@ GDll::GDll(const char* libraryName, const char* programFolder, bool showErrors) 
     Set(libraryName, programFolder, showErrors);
 }
 
-GDll::~GDll() {
-    if (module_ != nullptr) FreeLibrary(module_);
-}
+GDll::~GDll() = default;
 
 void GDll::Set(const char* libraryName, const char* programFolder, bool showErrors) {
     StrCopyN(libraryName_, libraryName != nullptr ? libraryName : "", sizeof libraryName_);
     StrCopyN(programFolder_, programFolder != nullptr ? programFolder : "", sizeof programFolder_);
     showErrors_ = showErrors;
-    module_ = nullptr;
+    module_.release();
 }
 
-void GDll::SetModule(HMODULE module) { module_ = module; }
+void GDll::SetModule(HMODULE module) {
+    module_.release();  // forgotten, as Set forgets it
+    module_.reset(module);
+}
 
 FARPROC GDll::GetFunction(const char* exportName) {
     char message[kMessageSize];
-    if (module_ == nullptr) {
+    if (!module_) {
         if (programFolder_[0] == '\0') {
-            module_ = LoadModuleDll(libraryName_, nullptr);
+            module_.reset(LoadModuleDll(libraryName_, nullptr));
         } else if (EndsWithDllFolder(programFolder_)) {
             // Already the "Dll" folder: the loader must not add another.
             const std::string path = std::string(programFolder_) + "\\" + libraryName_;
-            module_ = LoadModuleDll(path.c_str(), nullptr);
+            module_.reset(LoadModuleDll(path.c_str(), nullptr));
         } else {
-            module_ = LoadModuleDll(libraryName_, programFolder_);
+            module_.reset(LoadModuleDll(libraryName_, programFolder_));
         }
-        if (module_ == nullptr) {
+        if (!module_) {
             const DWORD error = GetLastError();
             if (showErrors_) {
                 snprintf(message, sizeof message, "Could not load dll: %s (%d)", libraryName_, static_cast<int>(error));
@@ -63,10 +64,10 @@ FARPROC GDll::GetFunction(const char* exportName) {
         }
     }
     if (exportName == nullptr) return nullptr;
-    FARPROC function = GetProcAddress(module_, exportName);
+    FARPROC function = GetProcAddress(module_.get(), exportName);
     if (function == nullptr && showErrors_) {
         snprintf(message, sizeof message, "Could not find function '%s' in dll %s", exportName, libraryName_);
-        const char* caption = CatalogEntry(338);  // null while no catalog is kept
+        const char* caption = CatalogEntry(kMsgErrorCaption);  // null while no catalog is kept
         if (caption == nullptr) caption = "Error";
         ShowMessageBox(nullptr, message, caption, MB_ICONERROR | MB_TASKMODAL);
     }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "system/Owned.h"
+
 class GDll {
 public:
     static constexpr int kMaxName = 1024;
@@ -33,10 +35,10 @@ public:
     void Set(const char* libraryName, const char* programFolder, bool showErrors);
     // Takes module as the loaded library; the destructor frees it.
     void SetModule(HMODULE module);
-    HMODULE GetModule() const { return module_; }
+    HMODULE GetModule() const { return module_.get(); }
 
 private:
-    HMODULE module_ = nullptr;
+    OwnedModule module_;
     char libraryName_[kMaxName + 1];
     char programFolder_[kMaxName + 1];
     bool showErrors_ = false;

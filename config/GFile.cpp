@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int kNotOpen = 3;
-constexpr int kNoName = 8;
-constexpr int kCannotMake = 48;      // MapSystemError(ERROR_CANNOT_MAKE)
-constexpr int kInvalidName = 55;     // MapSystemError(ERROR_INVALID_NAME)
-constexpr int kNameTooLong = 59;     // MapSystemError(ERROR_FILENAME_EXCED_RANGE)
-constexpr int kUnmappedFailure = 1;  // a failure for which Windows set no code
 constexpr uint32_t kCopyChunk = 8192;
 constexpr DWORD kPositionFailed = INVALID_SET_FILE_POINTER;
 constexpr unsigned char kCR = '\r';
@@ -26,30 +20,14 @@ constexpr unsigned char kLF = '\n';
 
 // The own number of the failure that just happened. Some calls fail without
 // setting a code; that is still a failure, never success.
-int SystemFailure() {
-    int own = MapSystemError(-1);
-    return own != 0 ? own : kUnmappedFailure;
-}
+int SystemFailure() { return FailureNumber(); }
 
 bool IsBreak(int c) { return c == kCR || c == kLF; }
 
-// A handle opened only to ask for a size or a time, closed on every path.
-class QueryHandle {
-public:
-    explicit QueryHandle(const char* path)
-        : h_(CreateFileA(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr)) {}
-    ~QueryHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    QueryHandle(const QueryHandle&) = delete;
-    QueryHandle& operator=(const QueryHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
+// A handle opened only to ask for a size or a time.
+HANDLE OpenForQuery(const char* path) {
+    return CreateFileA(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 // Measures an open handle: 0 or the own error number.
 int SizeOf(HANDLE h, uint32_t* size) {
@@ -78,13 +56,11 @@ GFile::GFile(const char* path, bool openNow, bool readWrite, bool openAlways, bo
 }
 
 GFile::~GFile() {
-    if (handle_ != INVALID_HANDLE_VALUE && !CloseHandle(handle_) && lastError_ == 0)
-        lastError_ = SystemFailure();
+    if (!handle_.close() && lastError_ == 0) lastError_ = SystemFailure();
 }
 
 void GFile::InitState() {
     path_[0] = '\0';
-    handle_ = INVALID_HANDLE_VALUE;
     isTemporary_ = false;
     lastError_ = 0;
     blockFill_ = 0;
@@ -122,19 +98,19 @@ bool GFile::StorePath(const char* path) {
 int GFile::Reset() {
     // Nobody can reach a forgotten handle again, so it is closed rather than
     // left to keep the file locked.
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_.reset();
     InitState();
     return 0;
 }
 
-bool GFile::IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && lastError_ == 0; }
+bool GFile::IsOpen() const { return handle_.valid() && lastError_ == 0; }
 
 int GFile::GetError() const { return lastError_; }
 
 // ---- Opening and closing --------------------------------------------------
 
 int GFile::Open(const char* path, bool readWrite, bool openAlways, bool createAlways) {
-    if (handle_ != INVALID_HANDLE_VALUE) return 0;
+    if (handle_.valid()) return 0;
     if (path_[0] == '\0') {
         if (path != nullptr) {
             if (!StorePath(path)) return lastError_;
@@ -154,8 +130,8 @@ int GFile::Open(const char* path, bool readWrite, bool openAlways, bool createAl
     const DWORD share = readWrite ? 0 : FILE_SHARE_READ;
     const DWORD disposition = createAlways ? CREATE_ALWAYS : openAlways ? OPEN_ALWAYS : OPEN_EXISTING;
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (readWrite ? 0 : FILE_FLAG_SEQUENTIAL_SCAN);
-    handle_ = CreateFileA(path_, access, share, nullptr, disposition, flags, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_.reset(CreateFileA(path_, access, share, nullptr, disposition, flags, nullptr));
+    if (!handle_.valid()) {
         lastError_ = SystemFailure();
         return lastError_;
     }
@@ -164,10 +140,7 @@ int GFile::Open(const char* path, bool readWrite, bool openAlways, bool createAl
 }
 
 int GFile::Close(bool deleteTemporary) {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-        if (!CloseHandle(handle_) && lastError_ == 0) lastError_ = SystemFailure();
-        handle_ = INVALID_HANDLE_VALUE;
-    }
+    if (!handle_.close() && lastError_ == 0) lastError_ = SystemFailure();
     if (deleteTemporary && isTemporary_ && path_[0] != '\0') {
         if (!DeleteFileA(path_) && lastError_ == 0) lastError_ = SystemFailure();
     }
@@ -175,7 +148,7 @@ int GFile::Close(bool deleteTemporary) {
 }
 
 int GFile::OpenReadAt(int offset) {
-    if (handle_ != INVALID_HANDLE_VALUE) Close(false);
+    if (handle_.valid()) Close(false);
     if (Open(nullptr, false, false, false) != 0) return lastError_;
     const int result = SetPosition(offset);
     if (result != 0) Close(false);
@@ -184,7 +157,7 @@ int GFile::OpenReadAt(int offset) {
 }
 
 int GFile::OpenWriteAt(int offset) {
-    if (handle_ != INVALID_HANDLE_VALUE) Close(false);
+    if (handle_.valid()) Close(false);
     if (Open(nullptr, true, false, false) != 0) return lastError_;
     const int result = SetPosition(offset);
     if (result != 0) Close(false);
@@ -195,12 +168,12 @@ int GFile::OpenWriteAt(int offset) {
 // ---- Unbuffered reading and writing ---------------------------------------
 
 uint32_t GFile::Read(void* buffer, uint32_t count) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         lastError_ = kNotOpen;
         return 0;
     }
     DWORD got = 0;
-    if (!ReadFile(handle_, buffer, count, &got, nullptr)) {
+    if (!ReadFile(handle_.get(), buffer, count, &got, nullptr)) {
         lastError_ = SystemFailure();
         return 0;
     }
@@ -208,12 +181,12 @@ uint32_t GFile::Read(void* buffer, uint32_t count) {
 }
 
 uint32_t GFile::Write(const void* bytes, uint32_t count) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         lastError_ = kNotOpen;
         return 0;
     }
     DWORD written = 0;
-    if (!WriteFile(handle_, bytes, count, &written, nullptr)) {
+    if (!WriteFile(handle_.get(), bytes, count, &written, nullptr)) {
         lastError_ = SystemFailure();
         return 0;
     }
@@ -269,9 +242,9 @@ void GFile::SetPath(const char* path) {
 
 int GFile::QuerySize(uint32_t* size) {
     *size = 0;
-    if (handle_ != INVALID_HANDLE_VALUE) return SizeOf(handle_, size);
+    if (handle_.valid()) return SizeOf(handle_.get(), size);
     if (path_[0] == '\0') return kNoName;
-    QueryHandle query(path_);
+    OwnedFile query(OpenForQuery(path_));
     if (!query.valid()) return SystemFailure();
     return SizeOf(query.get(), size);
 }
@@ -287,8 +260,8 @@ uint32_t GFile::GetSize() {
 }
 
 int GFile::GetWriteTime(FILETIME* out) {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-        if (!GetFileTime(handle_, nullptr, nullptr, out)) lastError_ = SystemFailure();
+    if (handle_.valid()) {
+        if (!GetFileTime(handle_.get(), nullptr, nullptr, out)) lastError_ = SystemFailure();
         else return 0;
         return lastError_;
     }
@@ -296,7 +269,7 @@ int GFile::GetWriteTime(FILETIME* out) {
         lastError_ = kNoName;
         return lastError_;
     }
-    QueryHandle query(path_);
+    OwnedFile query(OpenForQuery(path_));
     if (!query.valid() || !GetFileTime(query.get(), nullptr, nullptr, out)) {
         lastError_ = SystemFailure();
         return lastError_;
@@ -305,12 +278,12 @@ int GFile::GetWriteTime(FILETIME* out) {
 }
 
 uint32_t GFile::Tell() {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         if (lastError_ == 0) lastError_ = kNotOpen;
         return kPositionFailed;
     }
     SetLastError(NO_ERROR);
-    const DWORD position = SetFilePointer(handle_, 0, nullptr, FILE_CURRENT);
+    const DWORD position = SetFilePointer(handle_.get(), 0, nullptr, FILE_CURRENT);
     if (position == kPositionFailed && GetLastError() != NO_ERROR) {
         lastError_ = SystemFailure();
         return kPositionFailed;
@@ -321,12 +294,12 @@ uint32_t GFile::Tell() {
 // ---- Positioning ------------------------------------------------------------
 
 int GFile::SetPosition(int offset) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         if (lastError_ == 0) lastError_ = kNotOpen;
         return -1;
     }
     SetLastError(NO_ERROR);
-    if (SetFilePointer(handle_, offset, nullptr, FILE_BEGIN) == kPositionFailed &&
+    if (SetFilePointer(handle_.get(), offset, nullptr, FILE_BEGIN) == kPositionFailed &&
         GetLastError() != NO_ERROR) {
         lastError_ = SystemFailure();
         return lastError_;
@@ -335,7 +308,7 @@ int GFile::SetPosition(int offset) {
 }
 
 int GFile::TruncateAt(int offset) {
-    if (OpenWriteAt(offset) == 0 && !SetEndOfFile(handle_)) lastError_ = SystemFailure();
+    if (OpenWriteAt(offset) == 0 && !SetEndOfFile(handle_.get())) lastError_ = SystemFailure();
     return lastError_;
 }
 
@@ -363,12 +336,12 @@ int GFile::GetReadPosition() const {
 }
 
 bool GFile::SeekLine(int offset) {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         if (lastError_ == 0) lastError_ = kNotOpen;
         return false;
     }
     SetLastError(NO_ERROR);
-    const DWORD position = SetFilePointer(handle_, offset, nullptr, FILE_BEGIN);
+    const DWORD position = SetFilePointer(handle_.get(), offset, nullptr, FILE_BEGIN);
     if (position == kPositionFailed && GetLastError() != NO_ERROR) {
         lastError_ = SystemFailure();
         return false;
@@ -387,12 +360,12 @@ bool GFile::SeekLine(int offset) {
 // no stale byte of the old block is ever handed out again and the next call
 // tries the same read.
 bool GFile::ReadBlock() {
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    if (!handle_.valid()) {
         lastError_ = kNotOpen;
         return false;
     }
     DWORD got = 0;
-    if (!ReadFile(handle_, block_, kBlockSize, &got, nullptr)) {
+    if (!ReadFile(handle_.get(), block_, kBlockSize, &got, nullptr)) {
         lastError_ = SystemFailure();
         return false;
     }
@@ -535,7 +508,7 @@ int GFile::ReadLineString(GString& line, int max) {
 // ---- Whole-file operations --------------------------------------------------
 
 int GFile::Delete() {
-    if (handle_ != INVALID_HANDLE_VALUE) Close(false);
+    if (handle_.valid()) Close(false);
     if (!DeleteFileA(path_)) {
         lastError_ = SystemFailure();
         return lastError_;
@@ -544,7 +517,7 @@ int GFile::Delete() {
 }
 
 int GFile::CopyTo(const char* target, bool failIfExists) {
-    if (handle_ != INVALID_HANDLE_VALUE) Close(false);
+    if (handle_.valid()) Close(false);
     if (target == nullptr) {
         lastError_ = kInvalidName;
         return lastError_;

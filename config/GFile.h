@@ -42,6 +42,8 @@
 
 #include <cstdint>
 
+#include "system/Owned.h"
+
 class GString;
 
 class GFile {
@@ -146,11 +148,10 @@ private:
     int PeekByte(bool* failed);
     int FailLine(int nulsBefore);
     int QuerySize(uint32_t* size);
-    void CloseHandleKeepingError();
 
     char block_[kBlockSize];
     char path_[kPathSize];
-    HANDLE handle_;
+    OwnedFile handle_;
     bool isTemporary_;
     int32_t lastError_;
     uint32_t blockFill_;

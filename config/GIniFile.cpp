@@ -11,6 +11,7 @@
 
 #include "system/FileAttributes.h"
 #include "system/FilesFolders.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 
 namespace {
@@ -26,32 +27,6 @@ int64_t FileWriteTime(const std::string& path) {
 // delays (about 206 ms in all).
 const DWORD kRetryDelays[] = {1, 10, 15, 30, 50, 100};
 const DWORD kQuickRetryDelays[] = {1, 3};
-
-// Owns a file handle while it is read; closes it unless released.
-class ScopedFileHandle {
-public:
-    explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedFileHandle() {
-        if (!released_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    ScopedFileHandle(const ScopedFileHandle&) = delete;
-    ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    void reset(HANDLE handle) {
-        if (!released_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        handle_ = handle;
-        released_ = false;
-    }
-    HANDLE release() {
-        released_ = true;
-        return handle_;
-    }
-
-private:
-    HANDLE handle_;
-    bool released_ = false;
-};
 
 // True only when the system says the path is not there; any other failure
 // (access denied, a share that does not answer) may hide an existing file.
@@ -284,8 +259,8 @@ FileContents ReadWholeFile(const char* path, bool quick) {
     const DWORD* delays = quick ? kQuickRetryDelays : kRetryDelays;
     size_t retries = quick ? std::size(kQuickRetryDelays) : std::size(kRetryDelays);
 
-    ScopedFileHandle file(OpenForReading(path));
-    for (size_t attempt = 0; file.get() == INVALID_HANDLE_VALUE; ++attempt) {
+    OwnedFile file(OpenForReading(path));
+    for (size_t attempt = 0; !file.valid(); ++attempt) {
         if (IsSurelyMissing(path)) return result;
         if (attempt == retries) {
             result.status = FileContents::kFailed;
@@ -625,14 +600,14 @@ bool GIniFile::WriteFile() {
     if (sections_.empty() && pending_.empty()) return true;  // nothing to write
 
     std::string tempPath = path_ + ".new";
-    HANDLE file = CreateTempForWriting(tempPath);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedFile file(CreateTempForWriting(tempPath));
+    if (!file) return false;
     std::string text = FormatText(sections_);
     DWORD written = 0;
     bool ok = text.size() <= MAXDWORD &&
-              ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+              ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
               written == text.size();
-    if (!CloseHandle(file)) ok = false;
+    if (!file.close()) ok = false;
     if (ok) {
         if (MoveOverWithRetries(tempPath, path_)) {
             dirty_ = false;

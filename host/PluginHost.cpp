@@ -6,6 +6,8 @@
 
 #include "platform/Afx.h"
 #include "system/CatalogFiles.h"
+#include "system/MessageCatalog.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -20,20 +22,20 @@ constexpr CatalogRow kEnglish[] = {
     {1, "en-US"},
     {13, "The file could not be found."},
     {16, "The path could not be found."},
-    {338, "Error"},
-    {340, "Warning"},
-    {341, "Question"},
-    {342, "Information"},
-    {362, "Do you want to continue"},
-    {327, "en-US"},
-    {597, "Reason"},
-    {776, "#CT# English"},
+    {kMsgErrorCaption, "Error"},
+    {kMsgWarningCaption, "Warning"},
+    {kMsgQuestionCaption, "Question"},
+    {kMsgInformationCaption, "Information"},
+    {kMsgContinueQuestion, "Do you want to continue"},
+    {kMsgLocaleCode, "en-US"},
+    {kMsgReason, "Reason"},
+    {kMsgCatalogMarker, "#CT# English"},
     {1758, "%s lines, %d copies, length %d: %s bytes"},
     {1759, "%s lines, %d copies, length %d: %s m"},
     {1760, "%s lines, %d copies, length %d: %s ft"},
     {2576, "Standard ISO 3D"},
     {2577, "Standard ISO Turning"},
-    {5045, "Standard serial DNC protocol"},
+    {kMsgProductText, "Standard serial DNC protocol"},
     // Texts that programs also hold as English literals.
     {19561, "Settings"},
     {19562, "Cancel"},
@@ -46,12 +48,11 @@ const char kWindowClass[] = "DIdoviriHostWindow";
 
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
+    OwnedCFile f(fopen(path.c_str(), "rb"));
+    if (!f) return bytes;
     char block[65536];
     size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-    fclose(f);
+    while ((n = fread(block, 1, sizeof block, f.get())) > 0) bytes.append(block, n);
     return bytes;
 }
 
@@ -97,17 +98,15 @@ HostRecord::HostRecord(bool withRing) {
     // The host's record is larger than the part the plug-in touches.
     record_ = static_cast<RunRecord*>(calloc(1, 8192));
     record_->endLine = -1;
-    record_->ringLock.m_hObject = CreateMutexA(nullptr, FALSE, nullptr);
+    ringLock_.reset(CreateMutexA(nullptr, FALSE, nullptr));
+    record_->ringLock.m_hObject = ringLock_.get();
     if (withRing) {
         ring_ = std::make_unique<uint8_t[]>(kMonitorRingSize);
         record_->ring = ring_.get();
     }
 }
 
-HostRecord::~HostRecord() {
-    CloseHandle(record_->ringLock.m_hObject);
-    free(record_);
-}
+HostRecord::~HostRecord() { free(record_); }
 
 std::vector<HostRecord::MonitorEntry> HostRecord::DrainMonitor() {
     std::vector<MonitorEntry> entries;
@@ -130,7 +129,6 @@ std::vector<HostRecord::MonitorEntry> HostRecord::DrainMonitor() {
 
 PluginHost::~PluginHost() {
     if (window_ != nullptr) DestroyWindow(window_);
-    if (module_ != nullptr) FreeLibrary(module_);
 }
 
 std::string PluginHost::ExeFolder() {
@@ -142,14 +140,14 @@ std::string PluginHost::ExeFolder() {
 
 bool PluginHost::Load(const std::string& path) {
     const std::string full = path.empty() ? ExeFolder() + "\\DIdoviri.dll" : path;
-    module_ = LoadLibraryA(full.c_str());
-    if (module_ == nullptr) {
+    module_.reset(LoadLibraryA(full.c_str()));
+    if (!module_) {
         lastError_ = GetLastError();
         return false;
     }
     auto get = [this](auto& fn, const char* name) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-            reinterpret_cast<void*>(GetProcAddress(module_, name)));
+            reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
         return fn != nullptr;
     };
     if (!(get(DllInit, "DllInit") && get(DllVersion, "DllVersion") &&

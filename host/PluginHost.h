@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "serial/plugin/RunRecord.h"
+#include "system/Owned.h"
 
 // The host's English catalog, by message number: read from the catalog file
 // <exe folder>\Msg\msg_en-US.bin, which is written from the host's texts
@@ -59,6 +60,7 @@ public:
 
 private:
     RunRecord* record_;
+    OwnedHandle ringLock_;  // the record is plain memory: its lock is held here
     std::unique_ptr<uint8_t[]> ring_;
     int readOffset_ = 0;
 };
@@ -103,7 +105,7 @@ public:
 
 private:
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    HMODULE module_ = nullptr;
+    OwnedModule module_;
     DWORD lastError_ = 0;
     HWND window_ = nullptr;
     int notices_ = 0;

@@ -89,10 +89,7 @@ unsigned __stdcall RunThread(void* param) {
     t_currentThread = thread;
     unsigned result = thread->proc_(thread->param_);
     t_currentThread = nullptr;
-    if (thread->m_bAutoDelete) {
-        CloseHandle(thread->m_hThread);
-        delete thread;
-    }
+    if (thread->m_bAutoDelete) delete thread;
     return result;
 }
 
@@ -114,7 +111,8 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param, int priority, unsig
         delete thread;
         return nullptr;
     }
-    thread->m_hThread = reinterpret_cast<HANDLE>(h);
+    thread->handle_.reset(reinterpret_cast<HANDLE>(h));
+    thread->m_hThread = thread->handle_.get();
     thread->m_nThreadID = id;
     SetThreadPriority(thread->m_hThread, priority);
     if ((createFlags & CREATE_SUSPENDED) == 0) ResumeThread(thread->m_hThread);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "system/Owned.h"
+
 // Layout of a host synchronisation object as it sits in the run record: a
 // vtable pointer followed by its Win32 handle. We never call through the
 // vtable (it belongs to the host); we lock through the handle.
@@ -49,6 +51,7 @@ public:
     bool lookUpMainWnd_ = false;
     unsigned (*proc_)(void*) = nullptr;
     void* param_ = nullptr;
+    OwnedHandle handle_;  // m_hThread is its copy; closed with the object
 };
 
 using AFX_THREADPROC = unsigned (*)(void*);

@@ -2,10 +2,8 @@
 #include "platform/CMutex.h"
 
 CMutex::CMutex(BOOL initiallyOwn, LPCSTR name, LPSECURITY_ATTRIBUTES security)
-    : CSyncObject{nullptr, CreateMutexA(security, initiallyOwn, name)} {}
-
-CMutex::~CMutex() {
-    if (m_hObject != nullptr) CloseHandle(m_hObject);
+    : CSyncObject{nullptr, nullptr}, handle_(CreateMutexA(security, initiallyOwn, name)) {
+    m_hObject = handle_.get();
 }
 
 bool CMutex::Lock(DWORD timeoutMs) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Afx.h"
+#include "system/Owned.h"
 
 class CMutex : public CSyncObject {
 public:
@@ -10,7 +11,6 @@ public:
     // mutex could not be created; Lock then fails.
     explicit CMutex(BOOL initiallyOwn = FALSE, LPCSTR name = nullptr,
                     LPSECURITY_ATTRIBUTES security = nullptr);
-    ~CMutex();
     CMutex(const CMutex&) = delete;
     CMutex& operator=(const CMutex&) = delete;
 
@@ -19,4 +19,7 @@ public:
     bool Lock(DWORD timeoutMs = INFINITE);
     // Releases one hold of the calling thread; false when it held none.
     bool Unlock();
+
+private:
+    OwnedHandle handle_;  // m_hObject is its copy, as lockers read it
 };

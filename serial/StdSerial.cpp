@@ -14,6 +14,7 @@
 #include "serial/CommApi.h"
 #include "serial/plugin/MonitorRing.h"
 #include "serial/plugin/RunRecord.h"
+#include "system/Owned.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -34,12 +35,6 @@ CodeList ReadCodeList(GIniFile& ini, const char* key) {
     CString text;
     ini.GetString(key, text);
     return ParseCodeList(text);
-}
-
-bool EqualsNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (FoldUpper(*a) != FoldUpper(*b)) return false;
-    return *a == *b;
 }
 
 int ReadInt(GIniFile& ini, const char* key, int defaultValue) {
@@ -91,16 +86,16 @@ void StdSerial::LoadSettings(const char* section, const char* settingsPath) {
 
     CString text;
     ini.GetString("RECV_CRLF", text);
-    recvCrlfAuto = EqualsNoCase(text, "AUTO");
+    recvCrlfAuto = EqualNoCase(text.GetString(), "AUTO");
     recvCrlf = recvCrlfAuto ? CodeList() : ParseCodeList(text);
     recvOmitString = ReadCodeList(ini, "RECV_OMMITSTRING");
     recvOmitLines = ReadCodeList(ini, "RECV_OMMITLINES");
     ini.GetString("RECV_REMOVECHAR", text);
-    if (EqualsNoCase(text, "NONE"))
+    if (EqualNoCase(text.GetString(), "NONE"))
         recvRemoveChars = CodeList();
-    else if (EqualsNoCase(text, "ASCII0"))
+    else if (EqualNoCase(text.GetString(), "ASCII0"))
         recvRemoveChars = CodeList(kNulOnly, 1);
-    else if (EqualsNoCase(text, "ASCII0TO31"))
+    else if (EqualNoCase(text.GetString(), "ASCII0TO31"))
         recvRemoveChars = CodeList(kAllControlChars, 32);
     else
         recvRemoveChars = ParseCodeList(text);
@@ -151,10 +146,9 @@ void StdSerial::Log(const char* text) {
     if (debugFile[0] == '\0' || text == nullptr) return;
     // Opened for each line, so the log is complete whenever the transfer
     // ends, however it ends.
-    FILE* log = fopen(debugFile, "a");
-    if (log == nullptr) return;
-    fprintf(log, "%.*s\n", static_cast<int>(kLogTextLimit), text);
-    fclose(log);
+    OwnedCFile log(fopen(debugFile, "a"));
+    if (!log) return;
+    fprintf(log.get(), "%.*s\n", static_cast<int>(kLogTextLimit), text);
 }
 
 void StdSerial::OnCommError(DWORD errors) {

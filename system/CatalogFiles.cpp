@@ -12,6 +12,8 @@
 
 #include "system/FileAttributes.h"
 #include "system/Languages.h"
+#include "system/MessageCatalog.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "text/Paths.h"
 #include "text/StrBasics.h"
@@ -20,7 +22,6 @@ const char kCatalogMarker[5] = "#CT#";
 
 namespace {
 
-constexpr uint32_t kMarkerEntry = 776;
 constexpr uint32_t kHeaderSize = 8;
 constexpr int kMaxSummaries = 32;
 
@@ -43,11 +44,6 @@ uint32_t LittleEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-
-struct FileCloser {
-    void operator()(FILE* f) const { fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 bool ReadExactly(FILE* f, void* out, size_t size) { return fread(out, 1, size, f) == size; }
 
@@ -90,7 +86,7 @@ bool EndsWithBin(const char* name) {
 
 // A summary of one file, or null when its header or first entry cannot be read.
 CatalogSummary* Summarize(const std::string& path) {
-    FilePtr f(fopen(path.c_str(), "rb"));
+    OwnedCFile f(fopen(path.c_str(), "rb"));
     uint32_t count = 0, size = 0;
     if (!f || !ReadHeader(f.get(), &count, &size) || count == 0 || size == 0) return nullptr;
     unsigned char first[4];
@@ -120,9 +116,9 @@ CatalogSummary* Summarize(const std::string& path) {
 int ReadMessageCatalog(const char* path, MessageCatalog* out) {
     if (out != nullptr) *out = nullptr;
     if (path == nullptr) return 0;
-    FilePtr f(fopen(path, "rb"));
+    OwnedCFile f(fopen(path, "rb"));
     uint32_t count = 0, size = 0;
-    if (!f || !ReadHeader(f.get(), &count, &size) || count <= kMarkerEntry || size == 0) return 0;
+    if (!f || !ReadHeader(f.get(), &count, &size) || count <= static_cast<uint32_t>(kMsgCatalogMarker) || size == 0) return 0;
     std::vector<unsigned char> offsets;
     char** table = nullptr;
     try {
@@ -145,7 +141,7 @@ int ReadMessageCatalog(const char* path, MessageCatalog* out) {
         sound = offset < size;
         table[i] = block + offset;
     }
-    if (!sound || strncmp(table[kMarkerEntry], kCatalogMarker, 4) != 0) {
+    if (!sound || strncmp(table[kMsgCatalogMarker], kCatalogMarker, 4) != 0) {
         FreeMessageCatalog(table);
         return 0;
     }
@@ -179,16 +175,15 @@ int ListMessageCatalogs(CatalogSummary** out, const char* folder) {
     if (out == nullptr || folder == nullptr) return 0;
     const std::string base = std::string(folder) + "\\msg\\";
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((base + "msg_*.bin").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
+    OwnedFind find(FindFirstFileA((base + "msg_*.bin").c_str(), &data));
+    if (!find) return 0;
     int made = 0;
     do {
         // The pattern also matches longer extensions through short names.
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !EndsWithBin(data.cFileName)) continue;
         CatalogSummary* summary = Summarize(base + data.cFileName);
         if (summary != nullptr) out[made++] = summary;
-    } while (made < kMaxSummaries && FindNextFileA(find, &data));
-    FindClose(find);
+    } while (made < kMaxSummaries && FindNextFileA(find.get(), &data));
     return made;
 }
 
@@ -215,10 +210,10 @@ bool WriteMessageCatalog(const char* path, const char* const* texts, int count) 
     char temp[64];
     snprintf(temp, sizeof temp, ".%lu.%lu.new", GetCurrentProcessId(), GetCurrentThreadId());
     const std::string tempPath = std::string(path) + temp;
-    FILE* f = fopen(tempPath.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = fclose(f) == 0;
+    OwnedCFile f(fopen(tempPath.c_str(), "wb"));
+    if (!f) return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    const bool closed = f.close();
     if (!written || !closed || !MoveFileExA(tempPath.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(tempPath.c_str());
         return false;

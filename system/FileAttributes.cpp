@@ -7,16 +7,16 @@
 #include <shobjidl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "system/FileSystemDetail.h"
+#include "system/Owned.h"
+#include "system/SystemVersion.h"
 #include "text/Paths.h"
 #include "text/StrBasics.h"
 
-using fsdetail::FileHandle;
 
 namespace {
 
@@ -51,23 +51,17 @@ uint64_t Raw(const FILETIME& ft) {
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-// The shell link header starts with its own size, 76, little-endian.
-bool HasShortcutHeader(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (f == nullptr) return false;
-    unsigned char head[4] = {};
-    size_t n = fread(head, 1, 4, f);
-    fclose(f);
-    return n == 4 && head[0] == 76 && head[1] == 0 && head[2] == 0 && head[3] == 0;
-}
-
 size_t ReadHead(const char* path, unsigned char* buffer, size_t size) {
     if (path == nullptr || *path == '\0') return 0;
-    FILE* f = fopen(path, "rb");
-    if (f == nullptr) return 0;
-    size_t n = fread(buffer, 1, size, f);
-    fclose(f);
-    return n;
+    OwnedCFile f(fopen(path, "rb"));
+    if (!f) return 0;
+    return fread(buffer, 1, size, f.get());
+}
+
+// The shell link header starts with its own size, 76, little-endian.
+bool HasShortcutHeader(const char* path) {
+    unsigned char head[4] = {};
+    return ReadHead(path, head, 4) == 4 && head[0] == 76 && head[1] == 0 && head[2] == 0 && head[3] == 0;
 }
 
 // Local time_t -> UTC FILETIME, as the file time setters need it.
@@ -92,7 +86,7 @@ enum class WhichTime { Create, Modify };
 
 int SetFileTimeOf(const char* path, time_t t, WhichTime which) {
     if (path == nullptr || *path == '\0') return fsdetail::FailureOf(ERROR_FILE_NOT_FOUND);
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    OwnedFile file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (!file.valid()) {
         int first = fsdetail::LastFailure();
@@ -146,7 +140,7 @@ bool HasArchiveAttribute(const char* path) { return HasAttribute(path, FILE_ATTR
 
 bool IsFileInUse(const char* path) {
     if (path == nullptr || *path == '\0') return true;
-    FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    OwnedFile file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     return !file.valid();
 }
 
@@ -226,7 +220,7 @@ BOOL FileTimeToLocalTime(SYSTEMTIME* out, const FILETIME& utc) {
 }
 
 time_t GetFileCreateTime(const char* path) {
-    FileHandle file(OpenForQuery(path));
+    OwnedFile file(OpenForQuery(path));
     FILETIME created;
     if (!file.valid() || !GetFileTime(file.get(), &created, nullptr, nullptr)) return 0;
     time_t t = FileTimeToTime64(created);
@@ -234,7 +228,7 @@ time_t GetFileCreateTime(const char* path) {
 }
 
 time_t GetFileModifyTime(const char* path) {
-    FileHandle file(OpenForQuery(path));
+    OwnedFile file(OpenForQuery(path));
     FILETIME written;
     if (!file.valid() || !GetFileTime(file.get(), nullptr, nullptr, &written)) return 0;
     time_t t = FileTimeToTime64(written);
@@ -242,7 +236,7 @@ time_t GetFileModifyTime(const char* path) {
 }
 
 uint64_t GetFileWriteTime64(const char* path) {
-    FileHandle file(OpenForQuery(path));
+    OwnedFile file(OpenForQuery(path));
     return file.valid() ? GetHandleFileTime64(file.get()) : 0;
 }
 
@@ -254,7 +248,7 @@ uint64_t GetHandleFileTime64(HANDLE file) {
 }
 
 uint32_t GetFileTimeHash(const char* path) {
-    FileHandle file(OpenForQuery(path));
+    OwnedFile file(OpenForQuery(path));
     FILETIME created, written;
     if (!file.valid() || !GetFileTime(file.get(), &created, nullptr, &written)) return 0;
     uint32_t hash = created.dwLowDateTime ^ created.dwHighDateTime ^ written.dwLowDateTime ^
@@ -272,7 +266,7 @@ int SetFileModifyTime(const char* path, time_t t) {
 
 DWORD GetFileLength(const char* path, DWORD* high) {
     if (high != nullptr) *high = 0;
-    FileHandle file(OpenForQuery(path, FILE_SHARE_READ));
+    OwnedFile file(OpenForQuery(path, FILE_SHARE_READ));
     if (!file.valid()) return 0;
     DWORD upper = 0;
     DWORD low = GetFileSize(file.get(), &upper);
@@ -388,23 +382,7 @@ char* GetShortPath(char* out, const char* path) {
 }
 
 const char* FileNameForOldOs(const char* path) {
-    // 0 not known yet, 1 newer, 2 older; a failed query is asked again.
-    static std::atomic<int> kind{0};
-    if (kind.load() == 0) {
-        OSVERSIONINFOA info{};
-        info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        BOOL ok = GetVersionExA(&info);
-#pragma GCC diagnostic pop
-        if (ok) {
-            bool newer = info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4 &&
-                         info.dwMinorVersion != 0;
-            kind.store(newer ? 1 : 2);
-        }
-    }
-    if (path == nullptr) return path;
-    if (kind.load() == 1) return path;
+    if (path == nullptr || IsXpOrLaterCached()) return path;
     const char* slash = strrchr(path, '\\');
     return slash ? slash + 1 : path;
 }

@@ -11,10 +11,7 @@ namespace fsdetail {
 
 int LastFailure() { return FailureOf(GetLastError()); }
 
-int FailureOf(DWORD code) {
-    int own = MapSystemError(static_cast<int>(code));
-    return own == 0 ? 1 : own;
-}
+int FailureOf(DWORD code) { return FailureNumber(static_cast<int>(code)); }
 
 // ---- Path texts ------------------------------------------------------------
 
@@ -39,27 +36,23 @@ std::string FolderPart(const std::string& path) {
     return folder;
 }
 
-// ---- Handles ---------------------------------------------------------------
+// ---- Folder walks -----------------------------------------------------------
 
 FolderWalk::FolderWalk(const std::string& pattern) : pattern_(pattern) {}
-
-FolderWalk::~FolderWalk() {
-    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-}
 
 bool FolderWalk::Next() {
     if (error_ != 0) return false;
     if (!started_) {
         started_ = true;
-        find_ = FindFirstFileA(pattern_.c_str(), &data_);
-        if (find_ == INVALID_HANDLE_VALUE) {
+        find_.reset(FindFirstFileA(pattern_.c_str(), &data_));
+        if (!find_.valid()) {
             error_ = GetLastError();
             if (error_ == 0) error_ = ERROR_GEN_FAILURE;
             return false;
         }
         return true;
     }
-    if (FindNextFileA(find_, &data_)) return true;
+    if (FindNextFileA(find_.get(), &data_)) return true;
     error_ = GetLastError();
     if (error_ == 0) error_ = ERROR_NO_MORE_FILES;
     return false;

@@ -1,11 +1,13 @@
 // Private to the file, folder and product-folder functions of system/: the
 // own number of a failed call, std::string forms of a few shared path
-// functions, an owner for file handles and a walk over find handles.
+// functions and a walk over find handles.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+#include "system/Owned.h"
 
 namespace fsdetail {
 
@@ -23,39 +25,13 @@ std::string Tidied(std::string path);
 std::string FileNamePart(const std::string& path);
 std::string FolderPart(const std::string& path);
 
-// ---- Handles ---------------------------------------------------------------
-
-// Owns a file handle; none is INVALID_HANDLE_VALUE.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() { reset(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() {
-        HANDLE h = h_;
-        h_ = INVALID_HANDLE_VALUE;
-        return h;
-    }
-    void reset(HANDLE h = INVALID_HANDLE_VALUE) {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-        h_ = h;
-    }
-
-private:
-    HANDLE h_ = INVALID_HANDLE_VALUE;
-};
+// ---- Folder walks -----------------------------------------------------------
 
 // Walks the entries that match a pattern such as "C:\dir\*.*", in the
 // order the file system gives them (the "." and ".." entries included).
 class FolderWalk {
 public:
     explicit FolderWalk(const std::string& pattern);
-    ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
 
@@ -72,7 +48,7 @@ public:
 
 private:
     std::string pattern_;
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    OwnedFind find_;
     bool started_ = false;
     DWORD error_ = 0;
     WIN32_FIND_DATAA data_{};

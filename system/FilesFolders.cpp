@@ -9,26 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "system/ErrorNumbers.h"
 #include "system/FileAttributes.h"
 #include "system/FileSystemDetail.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "text/Lists.h"
 #include "text/StrBasics.h"
 
 using fsdetail::FailureOf;
-using fsdetail::FileHandle;
 using fsdetail::FolderWalk;
 using fsdetail::LastFailure;
 
 namespace {
-
-// Own numbers of the conditions these functions find themselves.
-constexpr int kFileNotFound = 13;   // ERROR_FILE_NOT_FOUND
-constexpr int kPathNotFound = 16;   // ERROR_PATH_NOT_FOUND
-constexpr int kCannotMake = 48;     // ERROR_CANNOT_MAKE
-constexpr int kInvalidName = 55;    // ERROR_INVALID_NAME
-constexpr int kNotAFolder = 62;     // ERROR_DIRECTORY
-constexpr int kFolderNotEmpty = 262;  // ERROR_DIR_NOT_EMPTY
 
 // Sub-folders whose path is longer are not descended into by the searches.
 constexpr size_t kSearchPathLimit = 256;
@@ -38,23 +31,9 @@ std::string Join(const std::string& folder, const char* name) { return folder + 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
-    size_t n = strlen(suffix);
-    return n <= text.size() && _stricmp(text.c_str() + (text.size() - n), suffix) == 0;
+    const size_t n = strlen(suffix);
+    return n <= text.size() && EqualNoCase(std::string_view(text).substr(text.size() - n), suffix);
 }
-
-// Closes a C stream at the end of a scope.
-struct FileCloser {
-    FILE* f = nullptr;
-    ~FileCloser() {
-        if (f != nullptr) fclose(f);
-    }
-    // Closes now; false when the data could not be written out.
-    bool Close() {
-        FILE* g = f;
-        f = nullptr;
-        return g == nullptr || fclose(g) == 0;
-    }
-};
 
 // ---- Deleting ----------------------------------------------------------------
 
@@ -75,15 +54,11 @@ int DeleteTreeWide(const std::wstring& folder, bool deleteFiles, bool recurse, b
     if (folder.size() > 255) return kNotAFolder;
     {
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) {
+        OwnedFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+        if (!find.valid()) {
             DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND) return FailureOf(error);
         } else {
-            struct FindCloser {
-                HANDLE h;
-                ~FindCloser() { FindClose(h); }
-            } closer{find};
             do {
                 if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
                 std::wstring entry = folder + L"\\" + data.cFileName;
@@ -102,7 +77,7 @@ int DeleteTreeWide(const std::wstring& folder, bool deleteFiles, bool recurse, b
                                        data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
                 BOOL ok = folderEntry ? RemoveDirectoryW(entry.c_str()) : DeleteFileW(entry.c_str());
                 if (!ok) return LastFailure();
-            } while (FindNextFileW(find, &data));
+            } while (FindNextFileW(find.get(), &data));
             DWORD error = GetLastError();
             if (error != ERROR_NO_MORE_FILES) return FailureOf(error);
         }
@@ -115,8 +90,8 @@ int DeleteTreeWide(const std::wstring& folder, bool deleteFiles, bool recurse, b
 // True when both paths name one file (two spellings of the same path).
 bool SameFile(const char* a, const char* b) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    FileHandle fa(CreateFileA(a, 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
-    FileHandle fb(CreateFileA(b, 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    OwnedFile fa(CreateFileA(a, 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    OwnedFile fb(CreateFileA(b, 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
     BY_HANDLE_FILE_INFORMATION ia, ib;
     if (!fa.valid() || !fb.valid() || !GetFileInformationByHandle(fa.get(), &ia) ||
         !GetFileInformationByHandle(fb.get(), &ib))
@@ -365,26 +340,26 @@ long long StreamSize(FILE* f) {
 int JoinFiles(const char* a, const char* b, bool prepend) {
     if (IsEmpty(a) || IsEmpty(b)) return 3;
     if (!prepend) {
-        FileCloser in{fopen(b, "rb")};
-        if (in.f == nullptr) return 3;
-        long long size = StreamSize(in.f);
-        FileCloser out{fopen(a, "ab")};
-        if (out.f == nullptr) return 3;
-        int result = CopyStream(in.f, out.f, 4096, size);
-        if (!out.Close() && result == 0) result = 5;
+        OwnedCFile in(fopen(b, "rb"));
+        if (in.get() == nullptr) return 3;
+        long long size = StreamSize(in.get());
+        OwnedCFile out(fopen(a, "ab"));
+        if (out.get() == nullptr) return 3;
+        int result = CopyStream(in.get(), out.get(), 4096, size);
+        if (!out.close() && result == 0) result = 5;
         return result;
     }
     char temp[1024];
     if (MakeTempFileName(temp, nullptr) == nullptr) return 3;
     int result = 0;
     {
-        FileCloser out{fopen(temp, "wb")};
-        FileCloser first{out.f ? fopen(a, "rb") : nullptr};
-        FileCloser second{first.f ? fopen(b, "rb") : nullptr};
-        if (second.f == nullptr) result = 3;
-        if (result == 0) result = CopyStream(first.f, out.f, 16384, -1);
-        if (result == 0) result = CopyStream(second.f, out.f, 16384, -1);
-        if (!out.Close() && result == 0) result = 5;
+        OwnedCFile out(fopen(temp, "wb"));
+        OwnedCFile first(out.get() ? fopen(a, "rb") : nullptr);
+        OwnedCFile second(first.get() ? fopen(b, "rb") : nullptr);
+        if (second.get() == nullptr) result = 3;
+        if (result == 0) result = CopyStream(first.get(), out.get(), 16384, -1);
+        if (result == 0) result = CopyStream(second.get(), out.get(), 16384, -1);
+        if (!out.close() && result == 0) result = 5;
     }
     if (result == 0) result = MoveFileReplace(temp, b);
     // a and b are unchanged on every failure, so the partial join goes.
@@ -563,7 +538,7 @@ uint64_t GetFolderSize(const char* folder) {
             total += GetFolderSize(entry.c_str());
             continue;
         }
-        FileHandle file(CreateFileA(entry.c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        OwnedFile file(CreateFileA(entry.c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!file.valid()) continue;
         DWORD high = 0;
         DWORD low = GetFileSize(file.get(), &high);
@@ -625,7 +600,7 @@ int TestFileCreatable(const char* path, bool createFolder) {
     bool created = false;
     bool exists = false;
     {
-        FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        OwnedFile file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
         created = file.valid();
         exists = !created && GetLastError() == ERROR_FILE_EXISTS;
     }
@@ -637,7 +612,7 @@ int TestFileCreatable(const char* path, bool createFolder) {
 bool TestFileWritable(const char* path) {
     if (IsEmpty(path)) return false;
     {
-        FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        OwnedFile file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (file.valid()) return true;
     }
     if (IsPlainFile(path)) return false;  // locked or protected
@@ -645,7 +620,7 @@ bool TestFileWritable(const char* path) {
     if (!folder.empty()) MakeDirTree(folder.c_str());
     bool madeHere;
     {
-        FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+        OwnedFile file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
         if (!file.valid()) return false;
         // Only a file made by this call is taken away again.
         madeHere = GetLastError() != ERROR_ALREADY_EXISTS;
@@ -661,15 +636,15 @@ bool FilesIdentical(const char* a, const char* b) {
     if (IsEmpty(a) || IsEmpty(b) || _stricmp(a, b) == 0) return false;
     DWORD highA = 0, highB = 0;
     if (GetFileLength(a, &highA) != GetFileLength(b, &highB) || highA != highB) return false;
-    FileCloser fa{fopen(a, "rb")};
-    FileCloser fb{fopen(b, "rb")};
-    if (fa.f == nullptr || fb.f == nullptr) return false;
+    OwnedCFile fa(fopen(a, "rb"));
+    OwnedCFile fb(fopen(b, "rb"));
+    if (fa.get() == nullptr || fb.get() == nullptr) return false;
     std::vector<char> ba(16384), bb(16384);
     for (;;) {
-        size_t na = fread(ba.data(), 1, ba.size(), fa.f);
-        size_t nb = fread(bb.data(), 1, bb.size(), fb.f);
+        size_t na = fread(ba.data(), 1, ba.size(), fa.get());
+        size_t nb = fread(bb.data(), 1, bb.size(), fb.get());
         if (na != nb || memcmp(ba.data(), bb.data(), na) != 0) return false;
-        if (ferror(fa.f) || ferror(fb.f)) return false;
+        if (ferror(fa.get()) || ferror(fb.get())) return false;
         if (na < ba.size()) return true;
     }
 }
@@ -678,11 +653,11 @@ bool CompareFileRanges(const char* a, const char* b, bool trimEnd, bool ignoreLi
                        bool ignoreBlanks, const int* startA, const int* endA, const int* startB,
                        const int* endB) {
     if (IsEmpty(a) || IsEmpty(b)) return false;
-    FileCloser fa{fopen(a, "rb")};
-    FileCloser fb{fopen(b, "rb")};
-    if (fa.f == nullptr || fb.f == nullptr) return false;
-    RangeReader ra(fa.f, startA ? *startA : 0, endA ? *endA : 0, trimEnd, ignoreLineEnds, ignoreBlanks);
-    RangeReader rb(fb.f, startB ? *startB : 0, endB ? *endB : 0, trimEnd, ignoreLineEnds, ignoreBlanks);
+    OwnedCFile fa(fopen(a, "rb"));
+    OwnedCFile fb(fopen(b, "rb"));
+    if (fa.get() == nullptr || fb.get() == nullptr) return false;
+    RangeReader ra(fa.get(), startA ? *startA : 0, endA ? *endA : 0, trimEnd, ignoreLineEnds, ignoreBlanks);
+    RangeReader rb(fb.get(), startB ? *startB : 0, endB ? *endB : 0, trimEnd, ignoreLineEnds, ignoreBlanks);
     for (;;) {
         int ca = ra.Next();
         int cb = rb.Next();
@@ -694,7 +669,7 @@ bool CompareFileRanges(const char* a, const char* b, bool trimEnd, bool ignoreLi
 
 bool FileContainsText(const char* path, const char* text, bool ignoreCase, bool textOnly) {
     if (IsEmpty(path) || IsEmpty(text)) return false;
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    OwnedFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return false;
     LARGE_INTEGER size;

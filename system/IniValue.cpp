@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/Owned.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -20,24 +21,6 @@ constexpr LONGLONG kMaxFileSize = 0x7FFFFFFF;
 void SleepPause(DWORD milliseconds) { Sleep(milliseconds); }
 IniRetryPause g_pause = SleepPause;
 
-// Owns a file handle.
-class FileHandle {
-public:
-    FileHandle() = default;
-    ~FileHandle() { reset(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
-        if (valid()) CloseHandle(handle_);
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 bool IsExistingFile(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -45,7 +28,7 @@ bool IsExistingFile(const char* path) {
 
 // Opens the file; while that fails and the file exists, pauses and tries
 // again, as often as the series allows (not at all with noRetry).
-bool OpenWithRetries(FileHandle& file, const char* path, DWORD access, DWORD share, DWORD disposition,
+bool OpenWithRetries(OwnedFile& file, const char* path, DWORD access, DWORD share, DWORD disposition,
                      bool noRetry) {
     for (size_t attempt = 0;; ++attempt) {
         file.reset(CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -78,10 +61,7 @@ bool ReadWhole(HANDLE file, std::string& text) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (FoldUpper(text[at + i]) != FoldUpper(word[i])) return false;
-    return true;
+    return text.size() - at >= word.size() && EqualNoCase(text.substr(at, word.size()), word);
 }
 
 struct Location {
@@ -187,7 +167,7 @@ int ReadIniValue(const char* section, const char* key, const char* defaultValue,
     if (section == nullptr || key == nullptr || path == nullptr || *path == '\0' || !IsExistingFile(path))
         return CopyOut(out, size, defaultValue);
 
-    FileHandle file;
+    OwnedFile file;
     std::string text;
     if (!OpenWithRetries(file, path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, false) ||
         !ReadWhole(file.get(), text))
@@ -216,7 +196,7 @@ int WriteIniValue(const char* section, const char* key, const char* value, const
     const bool exists = IsExistingFile(path);
     if (!exists && value == nullptr) return 1;
 
-    FileHandle file;
+    OwnedFile file;
     // Held without sharing from the read to the end of the write, so that
     // no other writer's change falls between the two.
     if (!OpenWithRetries(file, path, GENERIC_READ | GENERIC_WRITE, 0, value != nullptr ? OPEN_ALWAYS : OPEN_EXISTING,

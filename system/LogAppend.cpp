@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "system/Owned.h"
+
 namespace {
 
 // A byte far beyond any log's end that every writer locks around its write.
@@ -19,10 +21,11 @@ bool AppendToFile(const char* path, const void* data, size_t size) {
     if (path == nullptr || *path == '\0' || size > MAXDWORD) return false;
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end.
     // Byte-range locks need read or write access: FILE_READ_DATA gives it.
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA | FILE_READ_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedFile owned(CreateFileA(path, FILE_APPEND_DATA | FILE_READ_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!owned) return false;
+    HANDLE file = owned.get();
     OVERLAPPED at = {};
     at.Offset = kLockOffsetLow;
     at.OffsetHigh = kLockOffsetHigh;
@@ -31,6 +34,5 @@ bool AppendToFile(const char* path, const void* data, size_t size) {
     DWORD written = 0;
     const BOOL ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
     if (locked) UnlockFileEx(file, 0, 1, 0, &at);
-    CloseHandle(file);
     return ok && written == size;
 }

@@ -6,6 +6,7 @@
 
 #include "system/ErrorNumbers.h"
 #include "system/MessageCatalog.h"
+#include "system/Owned.h"
 #include "system/Trace.h"
 #include "text/Paths.h"
 
@@ -52,11 +53,12 @@ HMODULE LoadModuleDll(const char* name, const char* folder) {
         return nullptr;
     }
 
+    OwnedModule owned(module);
     auto init = reinterpret_cast<DllInitFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllInit")));
     error = init == nullptr ? ERROR_PROC_NOT_FOUND : (init(GetMessageCatalog()) != 0 ? ERROR_DLL_INIT_FAILED : 0);
-    if (error == 0) return module;
+    if (error == 0) return owned.release();
     if (IsTraceOn()) TraceLine("OPEN  : Could not load dll %s", path);
-    FreeLibrary(module);
+    owned.reset();
     SetLastError(error);
     return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system/Owned.h"
+
 namespace {
 
 constexpr DWORD kSlotSize = 8;
@@ -31,29 +33,23 @@ HANDLE OpenSlotMapping(const char* name) {
 }  // namespace
 
 bool SetProcessSlot(const char* name, void* value) {
-    HANDLE mapping = OpenSlotMapping(name);
-    if (mapping == nullptr) return false;
-    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kSlotSize);
-    if (view == nullptr) {
-        CloseHandle(mapping);
-        return false;
-    }
+    OwnedHandle mapping(OpenSlotMapping(name));
+    if (!mapping) return false;
+    void* view = MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, kSlotSize);
+    if (view == nullptr) return false;
     memcpy(view, &value, sizeof value);
     // Neither view nor handle is closed: the slot must outlive this call for
     // as long as the process runs, and a later Set simply maps once more.
+    mapping.release();
     return true;
 }
 
 void* GetProcessSlot(const char* name) {
-    HANDLE mapping = OpenSlotMapping(name);
-    if (mapping == nullptr) return nullptr;
+    OwnedHandle mapping(OpenSlotMapping(name));
+    if (!mapping) return nullptr;
     void* value = nullptr;
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kSlotSize);
-    if (view != nullptr) {
-        memcpy(&value, view, sizeof value);
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(mapping);
+    OwnedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, kSlotSize));
+    if (view) memcpy(&value, view.get(), sizeof value);
     return value;
 }
 

@@ -12,37 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "system/SystemVersion.h"
 #include "text/CodePages.h"
 
 namespace {
-
-// Owns a kernel handle; none is null (INVALID_HANDLE_VALUE is turned into
-// null when taken over, so a failed CreateFile never counts as a handle).
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE h) { reset(h); }
-    ~Handle() { reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    HANDLE release() {
-        HANDLE h = h_;
-        h_ = nullptr;
-        return h;
-    }
-    void reset(HANDLE h = nullptr) {
-        if (h_ != nullptr) CloseHandle(h_);
-        h_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
-    }
-
-private:
-    HANDLE h_ = nullptr;
-};
 
 constexpr DWORD kWaitStepMs = 200;
 constexpr DWORD kGroupSize = MAXIMUM_WAIT_OBJECTS;  // 64
@@ -134,7 +109,7 @@ const char* ExeNameOf(const char* path) {
 // Calls f with each process entry until f returns true.
 template <typename F>
 void ForEachProcess(F f) {
-    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    OwnedFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
@@ -143,7 +118,7 @@ void ForEachProcess(F f) {
 }
 
 bool MainModuleIs(DWORD pid, const char* path) {
-    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+    OwnedFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
     if (!snapshot) return false;
     MODULEENTRY32 module{};
     module.dwSize = sizeof module;
@@ -153,19 +128,19 @@ bool MainModuleIs(DWORD pid, const char* path) {
 using DpiContextSetter = BOOL(WINAPI*)(HANDLE);
 
 BOOL SetDpiContext(intptr_t context) {
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    if (user32 == nullptr) return 0;
+    OwnedModule user32(LoadLibraryA("user32.dll"));
+    if (!user32) return 0;
     auto set = reinterpret_cast<DpiContextSetter>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+        reinterpret_cast<void*>(GetProcAddress(user32.get(), "SetProcessDpiAwarenessContext")));
     if (set != nullptr) set(reinterpret_cast<HANDLE>(context));
-    return FreeLibrary(user32);
+    return user32.close() ? TRUE : FALSE;
 }
 
 constexpr intptr_t kDpiPerMonitorV2 = -4;
 constexpr intptr_t kDpiUnawareGdiScaled = -5;
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
            written == text.size();
@@ -231,7 +206,7 @@ bool ShellExecuteAndWait(const std::string& file, const ArgumentList& arguments,
     info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExA(&info)) return false;
-    Handle process(info.hProcess);  // null when the shell handed the file to a running program
+    OwnedHandle process(info.hProcess);  // null when the shell handed the file to a running program
     if (wait && process) WaitForSingleObject(process.get(), INFINITE);
     return true;
 }
@@ -244,14 +219,14 @@ CString RunAndCapture(const std::string& program, const ArgumentList& arguments,
     snprintf(name, sizeof name, "\\\\.\\pipe\\didoviri-capture-%lu-%u", GetCurrentProcessId(), serial++);
     // Our end is not inherited; the child's ends are. A named pipe rather
     // than an anonymous one, because only it can be read with a deadline.
-    Handle reader(CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+    OwnedFile reader(CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                    PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0, nullptr));
     if (!reader) return CString();
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle writer(CreateFileA(name, GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    Handle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+    OwnedFile writer(CreateFileA(name, GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedFile input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    OwnedHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!writer || !input || !event) return CString();
 
     STARTUPINFOA startup{};
@@ -267,8 +242,8 @@ CString RunAndCapture(const std::string& program, const ArgumentList& arguments,
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                         &startup, &started))
         return CString();
-    Handle process(started.hProcess);
-    Handle thread(started.hThread);
+    OwnedHandle process(started.hProcess);
+    OwnedHandle thread(started.hThread);
     // Only the child may hold the write end now, so the pipe ends with it.
     writer.reset();
     input.reset();
@@ -299,7 +274,7 @@ DWORD KillProcessByName(const char* name, bool kill) {
         return true;
     });
     if (found == 0 || !kill) return found;
-    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, found));
+    OwnedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, found));
     if (!process || !TerminateProcess(process.get(), 0)) return 0;
     return found;
 }
@@ -341,6 +316,7 @@ DWORD WaitForAllHandles(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
     }
     HandleGroup groups[kMaxGroups];
     HANDLE threads[kMaxGroups];
+    OwnedHandle owners[kMaxGroups];
     DWORD started = 0;
     bool failed = false;
     for (DWORD first = 0; first < count; first += kGroupSize) {
@@ -351,6 +327,7 @@ DWORD WaitForAllHandles(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
             failed = true;
             break;
         }
+        owners[started].reset(threads[started]);
         ++started;
     }
     // Each thread ends after its own wait of timeoutMs, so this wait ends
@@ -361,7 +338,7 @@ DWORD WaitForAllHandles(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
     for (DWORD i = 0; i < started; ++i) {
         DWORD r = WAIT_FAILED;
         if (!GetExitCodeThread(threads[i], &r)) r = WAIT_FAILED;
-        CloseHandle(threads[i]);
+        owners[i].reset();
         if (r == WAIT_FAILED) {
             failed = true;
             if (error == 0) error = ERROR_INVALID_HANDLE;
@@ -398,13 +375,13 @@ int StartWebServer(const char* program, const ArgumentList& arguments, const cha
         if (error != nullptr) *error = "Could not start web server process.";
         return 0;
     }
-    Handle process(started.hProcess);
-    Handle thread(started.hThread);
+    OwnedHandle process(started.hProcess);
+    OwnedHandle thread(started.hThread);
     WriteTextFile(exeFolder + "\\WebClient\\pid.error", std::to_string(started.dwProcessId));
 
     // The job ends the server with this process: its handle is never closed,
     // and the system closes it when this process ends.
-    Handle job(CreateJobObjectA(nullptr, nullptr));
+    OwnedHandle job(CreateJobObjectA(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (!job ||

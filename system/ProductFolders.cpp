@@ -14,6 +14,7 @@
 #include "system/FileAttributes.h"
 #include "system/FileSystemDetail.h"
 #include "system/FilesFolders.h"
+#include "system/Owned.h"
 #include "system/Registry.h"
 #include "system/SysLog.h"
 #include "text/Paths.h"
@@ -53,13 +54,12 @@ std::string TempBase() {
 std::string ShellFolder(int csidl) {
     using GetFolderFn = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);
     std::string result;
-    HMODULE shell = LoadLibraryA("Shell32.DLL");
-    if (shell == nullptr) return result;
+    OwnedModule shell(LoadLibraryA("Shell32.DLL"));
+    if (!shell) return result;
     auto fn = reinterpret_cast<GetFolderFn>(
-        reinterpret_cast<void*>(GetProcAddress(shell, "SHGetSpecialFolderPathA")));
+        reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHGetSpecialFolderPathA")));
     char folder[MAX_PATH * 4] = {};
     if (fn != nullptr && fn(nullptr, folder, csidl, TRUE)) result = folder;
-    FreeLibrary(shell);
     return result;
 }
 
@@ -276,10 +276,7 @@ void CreateInstallFolders(const char* iniName) {
     if (exe.empty()) return;
     for (const char* sub : {"Cfg", "Sys", "Data", "Machines"}) MakeDirTree((exe + "\\" + sub).c_str());
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((exe + "\\Machines\\*.mch").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        FindClose(find);
-    } else {
+    if (!OwnedFind(FindFirstFileA((exe + "\\Machines\\*.mch").c_str(), &data))) {
         for (const char* machine : {"MachineA.mch", "MachineB.mch", "Machine1.mch", "Machine2.mch"})
             CopyFileA((exe + "\\Sys\\" + machine).c_str(), (exe + "\\Machines\\" + machine).c_str(), TRUE);
     }
@@ -330,10 +327,8 @@ char* MakeTempFileName(char* out, const char* prefix) {
             if (IsPlainFile(name)) continue;
             MakeDirTree(fsdetail::FolderPart(name).c_str());
             // CREATE_NEW: a name that another process took meanwhile is skipped.
-            HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file == INVALID_HANDLE_VALUE) continue;
-            CloseHandle(file);
+            if (!OwnedFile(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)))
+                continue;
             strcpy(out, name);
             return out;
         }

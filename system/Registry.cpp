@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "system/Owned.h"
+
 namespace {
 
 constexpr size_t kMaxPathText = 1023;
@@ -64,7 +66,7 @@ bool SplitRegistryPath(const char* path, ValuePath& out) {
 // The value name for the query functions: null for the default value.
 const char* ValueName(const ValuePath& path) { return path.value.empty() ? nullptr : path.value.c_str(); }
 
-bool CreateForWriting(const ValuePath& path, RegKey& key) {
+bool CreateForWriting(const ValuePath& path, OwnedKey& key) {
     return RegCreateKeyExA(path.root, path.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr,
                            key.receive(), nullptr) == ERROR_SUCCESS;
 }
@@ -90,7 +92,7 @@ char* ReadRegistryString(const char* path, char* out, int size) {
     out[0] = '\0';
     ValuePath where;
     if (!SplitRegistryPath(path, where)) return nullptr;
-    RegKey key;
+    OwnedKey key;
     if (RegOpenKeyExA(where.root, where.key.c_str(), 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return nullptr;
     DWORD type = REG_NONE;
     DWORD length = static_cast<DWORD>(size);
@@ -117,7 +119,7 @@ char* ReadRegistryString(const char* path, char* out, int size) {
 bool WriteRegistryString(const char* path, const char* value) {
     ValuePath where;
     if (value == nullptr || !SplitRegistryPath(path, where)) return false;
-    RegKey key;
+    OwnedKey key;
     if (!CreateForWriting(where, key)) return false;
     return RegSetValueExA(key.get(), ValueName(where), 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                           static_cast<DWORD>(strlen(value) + 1)) == ERROR_SUCCESS;
@@ -126,13 +128,13 @@ bool WriteRegistryString(const char* path, const char* value) {
 bool WriteRegistryDword(const char* path, DWORD value) {
     ValuePath where;
     if (!SplitRegistryPath(path, where)) return false;
-    RegKey key;
+    OwnedKey key;
     return CreateForWriting(where, key) && SetDword(key.get(), ValueName(where), value);
 }
 
 DWORD ReadRegistryDwordDefault(const char* path, DWORD defaultValue) {
     ValuePath where;
-    RegKey key;
+    OwnedKey key;
     if (!SplitMachinePath(path, where) || !CreateForWriting(where, key)) return defaultValue;
     DWORD type = REG_NONE;
     DWORD stored = 0;
@@ -147,7 +149,7 @@ DWORD ReadRegistryDwordDefault(const char* path, DWORD defaultValue) {
 
 DWORD WriteRegistryDwordPath(const char* path, DWORD value) {
     ValuePath where;
-    RegKey key;
+    OwnedKey key;
     if (SplitMachinePath(path, where) && CreateForWriting(where, key)) SetDword(key.get(), ValueName(where), value);
     return value;
 }

@@ -17,34 +17,6 @@
 
 #include <windows.h>
 
-// Owner of an opened registry key: starts empty (null), closes in its
-// destructor. Predefined root keys are never handed to it.
-class RegKey {
-public:
-    RegKey() = default;
-    ~RegKey() { reset(); }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-
-    HKEY get() const { return key_; }
-    HKEY* receive() {
-        reset();
-        return &key_;
-    }
-    HKEY release() {
-        HKEY key = key_;
-        key_ = nullptr;
-        return key;
-    }
-    void reset(HKEY key = nullptr) {
-        if (key_ != nullptr) RegCloseKey(key_);
-        key_ = key;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 // The string value that path names, copied into out (size bytes; -1 means
 // 1024). REG_SZ, REG_EXPAND_SZ (not expanded) and REG_MULTI_SZ (its first
 // string) are read; an empty value gives "". A value that does not fit is

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "text/CodePages.h"
 
@@ -52,17 +53,15 @@ StgOpenStorageExFn FindStgOpenStorageEx() {
 
 bool BeginsWithCompoundSignature(const char* path) {
     static const unsigned char kSignature[4] = {0xD0, 0xCF, 0x11, 0xE0};
-    FILE* f = fopen(path, "rb");
-    if (f == nullptr) return false;
+    OwnedCFile f(fopen(path, "rb"));
+    if (!f) return false;
     unsigned char head[4] = {};
-    const bool ok = fread(head, 1, 4, f) == 4 && memcmp(head, kSignature, 4) == 0;
-    fclose(f);
-    return ok;
+    return fread(head, 1, 4, f.get()) == 4 && memcmp(head, kSignature, 4) == 0;
 }
 
 bool CopyStream(IStream* stream, const char* target) {
-    FILE* f = fopen(target, "wb");
-    if (f == nullptr) return false;
+    OwnedCFile f(fopen(target, "wb"));
+    if (!f) return false;
     bool ok = true;
     unsigned char block[1024];
     for (;;) {
@@ -73,12 +72,12 @@ bool CopyStream(IStream* stream, const char* target) {
             break;
         }
         if (read == 0) break;
-        if (fwrite(block, 1, read, f) != read) {
+        if (fwrite(block, 1, read, f.get()) != read) {
             ok = false;
             break;
         }
     }
-    return fclose(f) == 0 && ok;
+    return f.close() && ok;
 }
 
 }  // namespace
@@ -99,14 +98,14 @@ bool SetFileSummaryProperty(const char* path, const char* title) {
     if (FAILED(sets->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
                             STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, summary.out())))
         return false;
-    PROPSPEC spec = {};
-    spec.ulKind = PRSPEC_PROPID;
-    spec.propid = PIDSI_TITLE;
+    PROPSPEC prop = {};
+    prop.ulKind = PRSPEC_PROPID;
+    prop.propid = PIDSI_TITLE;
     PROPVARIANT value;
     PropVariantInit(&value);
     value.vt = VT_LPWSTR;
     value.pwszVal = const_cast<LPWSTR>(wideTitle.c_str());
-    return SUCCEEDED(summary->WriteMultiple(1, &spec, &value, PID_FIRST_USABLE));
+    return SUCCEEDED(summary->WriteMultiple(1, &prop, &value, PID_FIRST_USABLE));
 }
 
 bool ExtractStorageStream(const char* path, char* outName, bool checkSignature) {

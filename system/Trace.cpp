@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "system/LogAppend.h"
+#include "system/Owned.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -85,12 +86,10 @@ bool TraceOpen(const char* path, bool truncate) {
     StrCopyN(g_path, path ? path : "", sizeof g_path);
     bool ok = g_path[0] != '\0';
     if (ok) {
-        HANDLE file = CreateFileA(g_path, truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        ok = file != INVALID_HANDLE_VALUE;
-        if (ok) CloseHandle(file);
+        OwnedFile file(CreateFileA(g_path, truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = file.valid();
     }
     if (!ok) g_path[0] = '\0';
     g_on.store(ok);

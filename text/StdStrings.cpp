@@ -9,6 +9,8 @@
 #include <cwctype>
 #include <regex>
 
+#include "text/regex/EcmaSearch.h"
+
 namespace {
 
 bool IsAsciiAlnum(unsigned char c) {
@@ -361,10 +363,16 @@ bool RegexSearchAt(const std::string& text, const std::string& pattern, size_t* 
             found = std::regex_search(text, match, expression);
         } catch (const std::regex_error& error) {
             if (error.code() != std::regex_constants::error_complexity) throw;
-            // Back-references need the recursive executor.
-            // FIXME: a long text against such a pattern can still exhaust the stack.
+            // Back-references: the library can only match them with an
+            // executor that recurses once per character, so they go to our
+            // own backtracking search, which keeps its state on the heap.
+            // The library still judges whether the pattern is valid.
             const std::regex expression(pattern, std::regex::ECMAScript);
-            found = std::regex_search(text, match, expression);
+            size_t at = 0;
+            const rx::EcmaResult result = rx::EcmaSearch(text.data(), text.size(), pattern.data(), pattern.size(), &at);
+            if (result != rx::EcmaResult::Match) return false;
+            if (position != nullptr) *position = at;
+            return true;
         }
         if (!found) return false;
         if (position != nullptr) *position = static_cast<size_t>(match.position(0));
