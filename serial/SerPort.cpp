@@ -1,4 +1,32 @@
 // The COM port and its I/O thread.
+//
+// One round of the I/O loop (ThreadMain):
+//   1. OnLoopTick.
+//   2. Status: one WaitCommEvent is kept pending (unless the port cannot
+//      wait for events at all); once it has completed, its events are
+//      handled and the next one is asked for.
+//   3. Read: a pending read whose result is in is handled, then the next
+//      read of GetReadSize bytes is issued. A read that completes at once
+//      and one that completes later take the same path, ReadCompleted.
+//   4. Write: the same for the write (WriteCompleted). Before the engine is
+//      asked for more to send, a read that completed meanwhile is handled:
+//      the machine's XOFF or break bytes come first.
+//   5. Wait: when nothing completed in the round, and at the latest after
+//      kQuickRounds quick rounds or once a tick has passed, the flow-control
+//      poll and one WaitForMultipleObjects on the wake-up and cancel events
+//      and the events of what is pending: 0 ms after a quick round, else
+//      500 ms or what OnIdleWait leaves. It wakes for a cancel (StopThread),
+//      a wake-up or a completion; the next round's step takes up the result.
+// A result is looked at with GetOverlappedResult without waiting, which
+// costs no system call while the operation is still pending.
+//
+// Pending at any time: at most one WaitCommEvent, one read and one write.
+// Their OVERLAPPEDs, buffers and counts live in the object, because the
+// system writes into them until they complete or Close purges them.
+// Who writes what: the I/O thread writes loop_, modemStatus, comStat,
+// commErrors, lineState and the DCB while it runs, and threadEnded as its
+// very last act. The host's thread writes the settings and the handles
+// (Open, Close) while no thread runs, and sets the cancel event.
 #include "serial/SerPort.h"
 
 #include <cstdarg>
@@ -8,6 +36,7 @@
 
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
+#include "serial/RunRecord.h"
 
 namespace {
 
@@ -61,56 +90,55 @@ bool SerPort::SetPortName(const char* name) {
 
 // ---- Opening and closing --------------------------------------------------
 
-void SerPort::ClosePortHandle() {
-    if (port == INVALID_HANDLE_VALUE) return;
-    Comm().CloseHandle(port);
-    port = INVALID_HANDLE_VALUE;
-}
-
 int SerPort::Open() {
     CommApi& api = Comm();
     threadEnded = false;
     outputComplete = false;
     thread = nullptr;  // a thread of an earlier open has ended: no one waits for it
-    port = api.CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
-    if (port == INVALID_HANDLE_VALUE) return kOpenPortFailed;
+    port.reset(api.CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED, nullptr));
+    if (!port) return kOpenPortFailed;
 
     const DWORD inQueue = parityCheck ? 1024 : 4096;
     const DWORD mask = kEventMask | (useEventChar ? EV_RXFLAG : 0);
     COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
-    if (!api.SetupComm(port, inQueue, 0) || !api.SetCommMask(port, mask) ||
-        !api.PurgeComm(port, kPurgeAll) || api.SetCommTimeouts(port, &timeouts) != TRUE) {
-        ClosePortHandle();
+    if (!api.SetupComm(port.get(), inQueue, 0) || !api.SetCommMask(port.get(), mask) ||
+        !api.PurgeComm(port.get(), kPurgeAll) || api.SetCommTimeouts(port.get(), &timeouts) != TRUE) {
+        port.reset();
         return kOpenSetupFailed;
     }
     if (!ApplyDcb()) {
-        ClosePortHandle();
+        port.reset();
         return kOpenDcbRefused;
     }
     if (const int result = OnOpen(); result != 0) {
-        ClosePortHandle();
+        port.reset();
         return result;
     }
 
     writeOv = OVERLAPPED{};
     readOv = OVERLAPPED{};
     statusOv = OVERLAPPED{};
-    readOv.hEvent = api.CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    writeOv.hEvent = readOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    statusOv.hEvent = writeOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    cancelEvent = statusOv.hEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
-    wakeupEvent = cancelEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
-    if (wakeupEvent == nullptr) {
+    readEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (readEvent_) writeEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (writeEvent_) statusEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (statusEvent_) cancelEvent.reset(api.CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (cancelEvent) wakeupEvent.reset(api.CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    readOv.hEvent = readEvent_.get();
+    // The low bit: the write's completion needs no completion-port notice
+    // (Windows and wine both ignore the bit as a handle).
+    writeOv.hEvent = writeEvent_ ? reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(writeEvent_.get()) | 1) : nullptr;
+    statusOv.hEvent = statusEvent_.get();
+    if (!wakeupEvent) {
         CloseEvents();
-        ClosePortHandle();
+        port.reset();
         return kOpenEventOrThreadFailed;
     }
 
     thread = AfxBeginThread(ThreadEntry, this, THREAD_PRIORITY_NORMAL, kThreadStack, 0, nullptr);
     if (thread == nullptr) {
         CloseEvents();
-        ClosePortHandle();
+        port.reset();
         return kOpenEventOrThreadFailed;
     }
     return 0;
@@ -149,19 +177,19 @@ bool SerPort::ApplyDcb() {
     d.EofChar = 0;
     d.EvtChar = useEventChar ? static_cast<char>(eventChar) : 0;
     dcb = d;
-    return Comm().SetCommState(port, &dcb) == TRUE;
+    return Comm().SetCommState(port.get(), &dcb) == TRUE;
 }
 
 bool SerPort::SetReadTimeout() {
     COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
-    return Comm().SetCommTimeouts(port, &timeouts) == TRUE;
+    return Comm().SetCommTimeouts(port.get(), &timeouts) == TRUE;
 }
 
 bool SerPort::StopThread(int limitMs) {
     if (threadEnded) return true;
     // Without a thread no one would ever set the flag.
     if (thread == nullptr) return true;
-    if (cancelEvent != nullptr) SetEvent(cancelEvent);
+    if (cancelEvent) SetEvent(cancelEvent.get());
     int waited = 0;
     while (!threadEnded) {
         if (limitMs > 0 && waited >= limitMs) break;
@@ -171,31 +199,47 @@ bool SerPort::StopThread(int limitMs) {
     return threadEnded;
 }
 
+namespace {
+
+// Closes what h holds, through its own close; a handle that would not close
+// stays held, so that the failure can be seen and the close tried again.
+template <typename Traits>
+bool CloseHeld(Owned<Traits>& h) {
+    if (!h) return true;
+    if (!Traits::Close(h.get())) return false;
+    h.release();
+    return true;
+}
+
+}  // namespace
+
 bool SerPort::CloseEvents() {
-    HANDLE* events[] = {&readOv.hEvent, &writeOv.hEvent, &statusOv.hEvent, &cancelEvent,
-                        &wakeupEvent};
-    for (HANDLE* h : events) {
-        if (*h == nullptr) continue;
-        if (!Comm().CloseHandle(*h)) return false;
-        *h = nullptr;
+    struct Event {
+        CommEventHandle& owner;
+        HANDLE* copy;  // the OVERLAPPED's copy, or null
+    };
+    const Event events[] = {{readEvent_, &readOv.hEvent}, {writeEvent_, &writeOv.hEvent},
+                            {statusEvent_, &statusOv.hEvent}, {cancelEvent, nullptr}, {wakeupEvent, nullptr}};
+    for (const Event& e : events) {
+        if (!CloseHeld(e.owner)) return false;
+        if (e.copy != nullptr) *e.copy = nullptr;
     }
     return true;
 }
 
 bool SerPort::Close() {
     CommApi& api = Comm();
-    if (port != INVALID_HANDLE_VALUE) {
+    if (port) {
         // Mask 0 completes a pending WaitCommEvent; the purge aborts reads and
         // writes, so nothing completes into this object after it is gone.
         // After a finished send no write is pending, and the output is kept:
         // purging it throws away what the machine has not read yet (under
         // wine a tcflush, up to 29 KB on a pty, although every write had
         // completed); a plain close delivers it.
-        api.SetCommMask(port, 0);
-        api.EscapeCommFunction(port, CLRDTR);
-        api.PurgeComm(port, outputComplete ? kPurgeInput : kPurgeAll);
-        if (!api.CloseHandle(port)) return false;
-        port = INVALID_HANDLE_VALUE;
+        api.SetCommMask(port.get(), 0);
+        api.EscapeCommFunction(port.get(), CLRDTR);
+        api.PurgeComm(port.get(), outputComplete ? kPurgeInput : kPurgeAll);
+        if (!CloseHeld(port)) return false;
     }
     return CloseEvents();
 }
@@ -205,7 +249,7 @@ bool SerPort::Close() {
 int SerPort::PollCommError() {
     DWORD errors = 0;
     COMSTAT stat{};
-    if (!Comm().ClearCommError(port, &errors, &stat)) {
+    if (!Comm().ClearCommError(port.get(), &errors, &stat)) {
         Log("ClearCommError failed!");
         return 0;
     }
@@ -222,14 +266,14 @@ int SerPort::PollCommError() {
 
 bool SerPort::PollModemStatus() {
     DWORD status = 0;
-    if (!Comm().GetCommModemStatus(port, &status)) {
+    if (!Comm().GetCommModemStatus(port.get(), &status)) {
         Log("GetCommModemStatus failed!");
         return false;
     }
     if (status == modemStatus) return false;
-    lineState &= ~(0x08 | 0x20);
-    if (status & MS_CTS_ON) lineState |= 0x08;
-    if (status & MS_DSR_ON) lineState |= 0x20;
+    lineState &= ~(kLineCts | kLineDsr);
+    if (status & MS_CTS_ON) lineState |= kLineCts;
+    if (status & MS_DSR_ON) lineState |= kLineDsr;
     modemStatus = status;
     return true;
 }
@@ -307,7 +351,7 @@ void SerPort::ModemStatusText(DWORD status, char* out, size_t size) {
 
 // ---- Default virtual operations ---------------------------------------------
 
-int SerPort::EscapeFunction(DWORD code) { return Comm().EscapeCommFunction(port, code); }
+int SerPort::EscapeFunction(DWORD code) { return Comm().EscapeCommFunction(port.get(), code); }
 void SerPort::Log(const char*) {}
 void SerPort::OnCommEvent(DWORD) {}
 void SerPort::OnModemStatus(DWORD) {}
@@ -329,6 +373,7 @@ void SerPort::OnWakeup() {}
 bool SerPort::IsDone() { return true; }
 void SerPort::OnWriteError(DWORD, int) {}
 void SerPort::OnReadError(DWORD, int) {}
+DWORD SerPort::OnIdleWait(DWORD timeoutMs) { return timeoutMs; }
 
 void SerPort::LogFormat(const char* format, ...) {
     char text[256];
@@ -375,8 +420,8 @@ bool SerPort::SmtHandshake() {
     // sequence runs anyway.
     for (int round = 0; round < kSmtCtsRounds; ++round) {
         DWORD status = 0;
-        if (api.GetCommModemStatus(port, &status) && (status & MS_CTS_ON)) break;
-        if (api.WaitForSingleObject(cancelEvent, 0) == WAIT_OBJECT_0) return false;
+        if (api.GetCommModemStatus(port.get(), &status) && (status & MS_CTS_ON)) break;
+        if (api.WaitForSingleObject(cancelEvent.get(), 0) == WAIT_OBJECT_0) return false;
         api.Sleep(60);
     }
     EscapeFunction(CLRDTR);
@@ -391,13 +436,12 @@ bool SerPort::SmtHandshake() {
 }
 
 int SerPort::ThreadMain() {
-    CommApi& api = Comm();
     Log("IO THREAD START");
     OnThreadStart();
 
     lineState = 0;
-    if (ctsFlow || rtsEnabled) lineState |= 0x04;
-    if (dsrFlow || dtrEnabled) lineState |= 0x10;
+    if (ctsFlow || rtsEnabled) lineState |= kLineRts;
+    if (dsrFlow || dtrEnabled) lineState |= kLineDtr;
     PollModemStatus();
     OnModemStatus(modemStatus);
     PollCommError();
@@ -410,224 +454,221 @@ int SerPort::ThreadMain() {
 
     int rounds = 0;
     if (!IsDone()) {
-        bool statusPending = false;
-        bool readPending = false;
-        bool writePending = false;
-        // A port that cannot wait for events (a pty under wine: error 50)
-        // never will: asking again each round costs calls and changes nothing.
-        bool statusUnsupported = false;
-        int quickRounds = 0;
+        loop_ = LoopState{};
+        loop_.lastWaitTick = Comm().GetTickCount64();
         for (;;) {
             ++rounds;
             OnLoopTick();
-            bool atOnce = false;
-
-            if (!statusPending && !statusUnsupported) {
-                eventMask_ = 0;
-                if (api.WaitCommEvent(port, &eventMask_, &statusOv)) {
-                    Log("WaitCommEvent returned immidiately");
-                    atOnce = true;
-                    HandleCommEvent(eventMask_);
-                    if (IsDone()) break;
-                } else if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
-                    statusPending = true;
-                } else {
-                    LogFormat("WaitCommEvent failed, Error:%d", static_cast<int>(error));
-                    statusUnsupported = error == ERROR_NOT_SUPPORTED;
-                }
-            }
-
-            if (!readPending) {
-                int n = GetReadSize();
-                if (n > kPortBufferSize) n = kPortBufferSize;
-                if (n > 0) {
-                    readRequested_ = static_cast<DWORD>(n);
-                    DWORD received = 0;
-                    const BOOL ok = api.ReadFile(port, readBuffer_, readRequested_, &received, &readOv);
-                    const DWORD error = ok ? 0 : GetLastError();
-                    if (ok) {
-                        atOnce = true;
-                        if (received > 0) {
-                            LogFormat("Read immidiate received %i bytes", static_cast<int>(received));
-                            OnDataReceived(readBuffer_, static_cast<int>(received));
-                            if (IsDone()) break;
-                        }
-                        if (received != readRequested_) {
-                            LogFormat("Read timed out immediately (%i/%i)", static_cast<int>(received), n);
-                            OnReadTimeout(static_cast<int>(received), n);
-                            if (IsDone()) break;
-                        }
-                    } else if (error == ERROR_IO_PENDING) {
-                        readPending = true;
-                    } else {
-                        LogFormat("ReadFile failed, Error:%d", static_cast<int>(error));
-                        OnReadError(error, n);
-                        if (IsDone()) break;
-                    }
-                }
-            }
-
-            if (!writePending) {
-                int count = GetDataToSend(writeBuffer_);
-                if (count > kPortBufferSize) count = kPortBufferSize;
-                if (count > 0 && smt) {
-                    // SMT machines want even parity in bit 7.
-                    for (int i = 0; i < count; ++i) {
-                        uint8_t low = writeBuffer_[i] & 0x7F;
-                        uint8_t p = low;
-                        p ^= p >> 4;
-                        p ^= p >> 2;
-                        p ^= p >> 1;
-                        writeBuffer_[i] = static_cast<uint8_t>(low | ((p & 1) << 7));
-                    }
-                }
-                if (count > 0) {
-                    writeCount_ = static_cast<DWORD>(count);
-                    DWORD written = 0;
-                    if (api.WriteFile(port, writeBuffer_, writeCount_, &written, &writeOv)) {
-                        atOnce = true;
-                        if (written > 0) {
-                            LogFormat("Write immidiate wrote %i bytes", static_cast<int>(written));
-                            OnDataSent(static_cast<int>(written), writeBuffer_);
-                            if (IsDone()) break;
-                        }
-                        if (written != writeCount_) {
-                            LogFormat("Write timed out immediately (%i/%i)", static_cast<int>(written), count);
-                            OnWriteTimeout(static_cast<int>(written), count);
-                            if (IsDone()) break;
-                        }
-                    } else if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
-                        writePending = true;
-                    } else {
-                        LogFormat("WriteFile failed, Error:%d", static_cast<int>(error));
-                        OnWriteError(error, count);
-                        if (IsDone()) break;
-                    }
-                }
-            }
-
-            // After up to three rounds in which something completed at once,
-            // wait (without a time-out) so that the events are served.
-            quickRounds = atOnce ? (quickRounds < 3 ? quickRounds + 1 : 0) : 0;
-
-            if ((outXonXoff || inXonXoff) && quickRounds == 0) NotifyCommError(PollCommError());
-
-            // The wake-up and cancel events are always waited for, also when
-            // nothing is pending (on a pty WaitCommEvent fails and an engine
-            // that neither reads nor sends has nothing outstanding): else the
-            // loop would spin and never see the cancel.
-            if (quickRounds == 0) {
-                enum Kind { kWakeup, kCancel, kStatus, kRead, kWrite };
-                HANDLE handles[5];
-                Kind kinds[5];
-                DWORD count = 0;
-                handles[count] = wakeupEvent;
-                kinds[count++] = kWakeup;
-                handles[count] = cancelEvent;
-                kinds[count++] = kCancel;
-                if (statusPending) {
-                    handles[count] = statusOv.hEvent;
-                    kinds[count++] = kStatus;
-                }
-                if (readPending) {
-                    handles[count] = readOv.hEvent;
-                    kinds[count++] = kRead;
-                }
-                if (writePending) {
-                    handles[count] = writeOv.hEvent;
-                    kinds[count++] = kWrite;
-                }
-                const DWORD r = api.WaitForMultipleObjects(count, handles, FALSE, atOnce ? 0 : kIdleWaitMs);
-                if (r == WAIT_FAILED) {
-                    LogFormat("Wait failed (%i)", static_cast<int>(GetLastError()));
-                } else if (r == WAIT_TIMEOUT) {
-                    Log(atOnce ? "WAIT_TIMEOUT (Immidiate IO)" : "WAIT_TIMEOUT");
-                } else if (r >= WAIT_OBJECT_0 + count) {
-                    Log("WaitForMultipleObjects object invalid.");
-                    break;
-                } else {
-                    DWORD done = 0;
-                    switch (kinds[r - WAIT_OBJECT_0]) {
-                    case kWakeup:
-                        Log("Got wakeup event");
-                        OnWakeup();
-                        break;
-                    case kCancel:
-                        Log("Got cancel event");
-                        OnCancel();
-                        break;
-                    case kStatus: {
-                        const BOOL ok = api.GetOverlappedResult(port, &statusOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (ok) {
-                            Log("Got status overlapped");
-                            HandleCommEvent(eventMask_);
-                        } else if (error == ERROR_OPERATION_ABORTED) {
-                            Log("WaitCommEvent aborted");
-                        } else {
-                            LogFormat("GetOverlappedResult (status) Error:%d", static_cast<int>(error));
-                        }
-                        statusPending = false;
-                        break;
-                    }
-                    case kRead: {
-                        BOOL ok = api.GetOverlappedResult(port, &readOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (!ok && IsEmptyReadTimeout(error)) {
-                            ok = TRUE;
-                            done = 0;
-                        }
-                        if (ok) {
-                            if (done > 0) {
-                                LogFormat("Read overlapped received %i bytes", static_cast<int>(done));
-                                OnDataReceived(readBuffer_, static_cast<int>(done));
-                            }
-                            if (done != readRequested_) {
-                                LogFormat("Read timed out overlapped (%i/%i)", static_cast<int>(done),
-                                          static_cast<int>(readRequested_));
-                                OnReadTimeout(static_cast<int>(done), static_cast<int>(readRequested_));
-                            }
-                        } else {
-                            if (error == ERROR_OPERATION_ABORTED)
-                                Log("Read aborted");
-                            else
-                                LogFormat("GetOverlappedResult (read) Error:%d", static_cast<int>(error));
-                            OnReadError(error, static_cast<int>(readRequested_));
-                        }
-                        readPending = false;
-                        break;
-                    }
-                    case kWrite: {
-                        const BOOL ok = api.GetOverlappedResult(port, &writeOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (ok) {
-                            if (done > 0) {
-                                LogFormat("Write overlapped sent %i bytes", static_cast<int>(done));
-                                OnDataSent(static_cast<int>(done), writeBuffer_);
-                            }
-                            if (done != writeCount_) {
-                                LogFormat("Write timed out overlapped (%i/%i)", static_cast<int>(done),
-                                          static_cast<int>(writeCount_));
-                                OnWriteTimeout(static_cast<int>(done), static_cast<int>(writeCount_));
-                            }
-                        } else {
-                            if (error == ERROR_OPERATION_ABORTED)
-                                Log("Write aborted");
-                            else
-                                LogFormat("GetOverlappedResult (write) Error:%d", static_cast<int>(error));
-                            OnWriteError(error, static_cast<int>(writeCount_));
-                        }
-                        writePending = false;
-                        break;
-                    }
-                    }
-                }
-            }
-
+            loop_.completed = false;
+            if (!StatusStep() || !ReadStep() || !WriteStep() || !WaitStep()) break;
             if (IsDone()) break;
         }
     }
     LogFormat("Loop count %i", rounds);
     FinishThread();
     return 0;
+}
+
+// ---- The round's steps ------------------------------------------------------
+// Each step returns false when the loop is to end (the engine is done, or
+// the wait went wrong).
+
+bool SerPort::StatusStep() {
+    CommApi& api = Comm();
+    if (loop_.statusPending) {
+        DWORD unused = 0;
+        if (api.GetOverlappedResult(port.get(), &statusOv, &unused, FALSE)) {
+            loop_.statusPending = false;
+            loop_.completed = true;
+            Log("Got status overlapped");
+            HandleCommEvent(eventMask_);
+            if (IsDone()) return false;
+        } else if (const DWORD error = GetLastError(); error != ERROR_IO_INCOMPLETE) {
+            loop_.statusPending = false;
+            if (error == ERROR_OPERATION_ABORTED)
+                Log("WaitCommEvent aborted");
+            else
+                LogFormat("GetOverlappedResult (status) Error:%d", static_cast<int>(error));
+        }
+    }
+    if (loop_.statusPending || loop_.statusUnsupported) return true;
+    eventMask_ = 0;
+    if (api.WaitCommEvent(port.get(), &eventMask_, &statusOv)) {
+        Log("WaitCommEvent returned immidiately");
+        loop_.completed = true;
+        HandleCommEvent(eventMask_);
+        return !IsDone();
+    }
+    if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
+        loop_.statusPending = true;
+    } else {
+        LogFormat("WaitCommEvent failed, Error:%d", static_cast<int>(error));
+        loop_.statusUnsupported = error == ERROR_NOT_SUPPORTED;
+    }
+    return true;
+}
+
+bool SerPort::ReadStep() {
+    CommApi& api = Comm();
+    if (loop_.readPending) {
+        DWORD received = 0;
+        const BOOL ok = api.GetOverlappedResult(port.get(), &readOv, &received, FALSE);
+        const DWORD error = ok ? 0 : GetLastError();
+        if (!ok && error == ERROR_IO_INCOMPLETE) return true;
+        loop_.readPending = false;
+        if (!ReadCompleted(false, ok, received, error)) return false;
+    }
+    int n = GetReadSize();
+    if (n > kPortBufferSize) n = kPortBufferSize;
+    if (n <= 0) return true;
+    readRequested_ = static_cast<DWORD>(n);
+    DWORD received = 0;
+    const BOOL ok = api.ReadFile(port.get(), readBuffer_, readRequested_, &received, &readOv);
+    const DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error == ERROR_IO_PENDING) {
+        loop_.readPending = true;
+        return true;
+    }
+    return ReadCompleted(true, ok, received, error);
+}
+
+bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error) {
+    const int requested = static_cast<int>(readRequested_);
+    if (!ok && IsEmptyReadTimeout(error)) {
+        ok = TRUE;
+        received = 0;
+    }
+    if (!ok) {
+        if (atOnce)
+            LogFormat("ReadFile failed, Error:%d", static_cast<int>(error));
+        else if (error == ERROR_OPERATION_ABORTED)
+            Log("Read aborted");
+        else
+            LogFormat("GetOverlappedResult (read) Error:%d", static_cast<int>(error));
+        OnReadError(error, requested);
+        return !IsDone();
+    }
+    loop_.completed = true;
+    const int n = static_cast<int>(received);
+    if (n > 0) {
+        LogFormat("Read %s received %i bytes", atOnce ? "immidiate" : "overlapped", n);
+        OnDataReceived(readBuffer_, n);
+        if (IsDone()) return false;
+    }
+    if (received != readRequested_) {
+        LogFormat("Read timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
+        OnReadTimeout(n, requested);
+        if (IsDone()) return false;
+    }
+    return true;
+}
+
+bool SerPort::WriteStep() {
+    CommApi& api = Comm();
+    if (loop_.writePending) {
+        DWORD written = 0;
+        const BOOL ok = api.GetOverlappedResult(port.get(), &writeOv, &written, FALSE);
+        const DWORD error = ok ? 0 : GetLastError();
+        if (!ok && error == ERROR_IO_INCOMPLETE) return true;
+        loop_.writePending = false;
+        if (!WriteCompleted(false, ok, written, error)) return false;
+    }
+    // What the machine sent meanwhile (an XOFF, the bytes of the break
+    // count) is handled before the engine hands out more to send.
+    if (loop_.readPending && !ReadStep()) return false;
+    int count = GetDataToSend(writeBuffer_);
+    if (count > kPortBufferSize) count = kPortBufferSize;
+    if (count <= 0) return true;
+    if (smt) {
+        // SMT machines want even parity in bit 7.
+        for (int i = 0; i < count; ++i) {
+            uint8_t low = writeBuffer_[i] & 0x7F;
+            uint8_t p = low;
+            p ^= p >> 4;
+            p ^= p >> 2;
+            p ^= p >> 1;
+            writeBuffer_[i] = static_cast<uint8_t>(low | ((p & 1) << 7));
+        }
+    }
+    writeCount_ = static_cast<DWORD>(count);
+    DWORD written = 0;
+    const BOOL ok = api.WriteFile(port.get(), writeBuffer_, writeCount_, &written, &writeOv);
+    const DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error == ERROR_IO_PENDING) {
+        loop_.writePending = true;
+        return true;
+    }
+    return WriteCompleted(true, ok, written, error);
+}
+
+bool SerPort::WriteCompleted(bool atOnce, BOOL ok, DWORD written, DWORD error) {
+    const int requested = static_cast<int>(writeCount_);
+    if (!ok) {
+        if (atOnce)
+            LogFormat("WriteFile failed, Error:%d", static_cast<int>(error));
+        else if (error == ERROR_OPERATION_ABORTED)
+            Log("Write aborted");
+        else
+            LogFormat("GetOverlappedResult (write) Error:%d", static_cast<int>(error));
+        OnWriteError(error, requested);
+        return !IsDone();
+    }
+    loop_.completed = true;
+    const int n = static_cast<int>(written);
+    if (n > 0) {
+        LogFormat("Write %s %i bytes", atOnce ? "immidiate wrote" : "overlapped sent", n);
+        OnDataSent(n, writeBuffer_);
+        if (IsDone()) return false;
+    }
+    if (written != writeCount_) {
+        LogFormat("Write timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
+        OnWriteTimeout(n, requested);
+        if (IsDone()) return false;
+    }
+    return true;
+}
+
+bool SerPort::WaitStep() {
+    CommApi& api = Comm();
+    const bool quick = loop_.completed;
+    // Rounds in which something completed go on without a wait, but the
+    // events are served (and the flow-control state polled) at least every
+    // kQuickRounds rounds and whenever a tick has passed, so that a cancel
+    // is seen within about a millisecond.
+    const ULONGLONG now = api.GetTickCount64();
+    if (quick && ++loop_.quickRounds < kQuickRounds && now == loop_.lastWaitTick) return true;
+    loop_.quickRounds = 0;
+
+    if (outXonXoff || inXonXoff) NotifyCommError(PollCommError());
+
+    // The wake-up and cancel events are always waited for, also when
+    // nothing is pending (on a pty WaitCommEvent fails and an engine that
+    // neither reads nor sends has nothing outstanding): else the loop would
+    // spin and never see the cancel.
+    HANDLE handles[5];
+    DWORD count = 0;
+    handles[count++] = wakeupEvent.get();
+    handles[count++] = cancelEvent.get();
+    if (loop_.statusPending) handles[count++] = statusOv.hEvent;
+    if (loop_.readPending) handles[count++] = readOv.hEvent;
+    if (loop_.writePending) handles[count++] = writeEvent_.get();
+    const DWORD timeout = quick ? 0 : OnIdleWait(kIdleWaitMs);
+    const DWORD r = api.WaitForMultipleObjects(count, handles, FALSE, timeout);
+    loop_.lastWaitTick = api.GetTickCount64();
+    if (r == WAIT_FAILED) {
+        LogFormat("Wait failed (%i)", static_cast<int>(GetLastError()));
+    } else if (r == WAIT_TIMEOUT) {
+        Log(quick ? "WAIT_TIMEOUT (Immidiate IO)" : "WAIT_TIMEOUT");
+    } else if (r >= WAIT_OBJECT_0 + count) {
+        Log("WaitForMultipleObjects object invalid.");
+        return false;
+    } else if (r == WAIT_OBJECT_0) {
+        Log("Got wakeup event");
+        OnWakeup();
+    } else if (r == WAIT_OBJECT_0 + 1) {
+        Log("Got cancel event");
+        OnCancel();
+    }
+    // A completed operation is taken up by its own step of the next round.
+    return true;
 }

@@ -10,7 +10,7 @@
 
 #include "serial/CommApi.h"
 #include "serial/StdSerial.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -103,9 +103,9 @@ bool StdSerial::ReadNextSendLine(std::string& line, bool* cut) {
     for (;;) {
         int length = 0;
         bool piece = false;
-        std::unique_ptr<char[]> read = file->ReadLine(&length, &piece);
-        if (!read) return false;
-        line.assign(read.get(), static_cast<size_t>(length));
+        const char* read = file->ReadLine(&length, &piece);
+        if (read == nullptr) return false;
+        line.assign(read, static_cast<size_t>(length));
         if (tranOmitLines.IsSet() &&
             ContainsAnyByte(Bytes(line), TextLength(line), tranOmitLines.bytes(), tranOmitLines.count()))
             continue;
@@ -165,7 +165,8 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
         }
         if (sendState == 1) {
             if (tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(tranDelayLines));
-            std::string line;
+            // The line's text reuses one buffer for the whole transfer.
+            std::string& line = sendLine;
             bool cut = false;
             bool got = ReadNextSendLine(line, &cut);
             if (got && record->endLine < 0) {
@@ -194,7 +195,9 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             // A line that filtered down to nothing puts nothing on the line:
             // the next one follows at once instead of after an idle wait.
             if (line.empty()) continue;
-            sendRest = std::move(line);
+            // The line becomes what is handed out; the old, spent buffer
+            // takes the next line.
+            sendRest.swap(line);
             return true;
         }
         // The send is finished only once the last bytes were written: by a
@@ -211,7 +214,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
 bool StdSerial::OutputDrained() {
     DWORD errors = 0;
     COMSTAT stat{};
-    if (!Comm().ClearCommError(port, &errors, &stat)) return true;  // the port cannot tell
+    if (!Comm().ClearCommError(port.get(), &errors, &stat)) return true;  // the port cannot tell
     if (errors != 0) {
         commErrors = errors;
         OnCommError(errors);
@@ -280,7 +283,7 @@ void StdSerial::ReceivedWhileSending(const uint8_t* bytes, int count) {
         if (n != before) {
             dcb.fOutX = 1;
             dcb.fInX = 1;
-            Comm().SetCommState(port, &dcb);
+            Comm().SetCommState(port.get(), &dcb);
             waitingForXon = false;
         }
         if (n == 0) return;

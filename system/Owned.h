@@ -84,10 +84,8 @@ struct FileHandleTraits {
     static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // Events, mutexes, threads, processes, mappings: none is null.
-struct KernelHandleTraits {
-    using Handle = HANDLE;
+struct KernelHandleTraits : FileHandleTraits {
     static Handle None() noexcept { return nullptr; }
-    static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // FindFirstFile's handles: none is INVALID_HANDLE_VALUE, closed by FindClose.
 struct FindHandleTraits {
