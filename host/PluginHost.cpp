@@ -6,6 +6,8 @@
 
 #include "platform/Afx.h"
 #include "system/CatalogFiles.h"
+#include "system/ErrorNumbers.h"
+#include "system/MessageCatalog.h"
 #include "system/Owned.h"
 
 namespace {
@@ -22,27 +24,27 @@ constexpr CatalogRow kEnglish[] = {
     {13, "The file could not be found."},
     {16, "The path could not be found."},
     {17, "Too many files are open."},
-    {18, "Access is denied."},
+    {kAccessDenied, "Access is denied."},
     {22, "The medium is write-protected."},
     {24, "The drive is not ready."},
     {31, "The file is in use by another program."},
-    {47, "The file exists."},
-    {55, "The file name, folder name or volume label is not valid."},
-    {59, "The file name is too long."},
-    {338, "Error"},
-    {340, "Warning"},
-    {341, "Question"},
-    {342, "Information"},
-    {362, "Do you want to continue"},
-    {327, "en-US"},
-    {597, "Reason"},
-    {776, "#CT# English"},
+    {kFileExists, "The file exists."},
+    {kInvalidName, "The file name, folder name or volume label is not valid."},
+    {kNameTooLong, "The file name is too long."},
+    {kMsgErrorCaption, "Error"},
+    {kMsgWarningCaption, "Warning"},
+    {kMsgQuestionCaption, "Question"},
+    {kMsgInformationCaption, "Information"},
+    {kMsgContinueQuestion, "Do you want to continue"},
+    {kMsgLocaleCode, "en-US"},
+    {kMsgReason, "Reason"},
+    {kMsgCatalogMarker, "#CT# English"},
     {1758, "%s lines, %d copies, length %d: %s bytes"},
     {1759, "%s lines, %d copies, length %d: %s m"},
     {1760, "%s lines, %d copies, length %d: %s ft"},
     {2576, "Standard ISO 3D"},
     {2577, "Standard ISO Turning"},
-    {5045, "Standard serial DNC protocol"},
+    {kMsgProductText, "Standard serial DNC protocol"},
     // Texts that programs also hold as English literals.
     {19561, "Settings"},
     {19562, "Cancel"},

@@ -40,11 +40,8 @@ int TextLength(const std::string& s) {
 
 bool HasNoCase(const std::string& s, const char* pattern) {
     const size_t m = strlen(pattern);
-    for (size_t p = 0; p + m <= s.size(); ++p) {
-        size_t i = 0;
-        while (i < m && FoldUpper(s[p + i]) == FoldUpper(pattern[i])) ++i;
-        if (i == m) return true;
-    }
+    for (size_t p = 0; p + m <= s.size(); ++p)
+        if (EqualNoCase(std::string_view(s).substr(p, m), pattern)) return true;
     return false;
 }
 
@@ -106,9 +103,9 @@ bool StdSerial::ReadNextSendLine(std::string& line, bool* cut) {
     for (;;) {
         int length = 0;
         bool piece = false;
-        std::unique_ptr<char[]> read = file->ReadLine(&length, &piece);
-        if (!read) return false;
-        line.assign(read.get(), static_cast<size_t>(length));
+        const char* read = file->ReadLine(&length, &piece);
+        if (read == nullptr) return false;
+        line.assign(read, static_cast<size_t>(length));
         if (tranOmitLines.IsSet() &&
             ContainsAnyByte(Bytes(line), TextLength(line), tranOmitLines.bytes(), tranOmitLines.count()))
             continue;
@@ -168,7 +165,8 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
         }
         if (sendState == 1) {
             if (tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(tranDelayLines));
-            std::string line;
+            // The line's text reuses one buffer for the whole transfer.
+            std::string& line = sendLine;
             bool cut = false;
             bool got = ReadNextSendLine(line, &cut);
             if (got && record->endLine < 0) {
@@ -197,7 +195,9 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             // A line that filtered down to nothing puts nothing on the line:
             // the next one follows at once instead of after an idle wait.
             if (line.empty()) continue;
-            sendRest = std::move(line);
+            // The line becomes what is handed out; the old, spent buffer
+            // takes the next line.
+            sendRest.swap(line);
             return true;
         }
         // The send is finished only once the last bytes were written: by a

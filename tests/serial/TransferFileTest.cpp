@@ -5,19 +5,18 @@
 #include <vector>
 
 #include "serial/TransferFile.h"
+#include "support/TestBytes.h"
 #include "system/TempFolder.h"
 
 namespace {
-
-const uint8_t* U(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
 // Every line left, "|"-joined.
 std::string RestOfLines(TransferFile& file) {
     std::string all;
     int n = 0;
     bool first = true;
-    while (std::unique_ptr<char[]> line = file.ReadLine(&n)) {
-        all += (first ? "" : "|") + std::string(line.get(), static_cast<size_t>(n));
+    while (const char* line = file.ReadLine(&n)) {
+        all += (first ? "" : "|") + std::string(line, static_cast<size_t>(n));
         first = false;
     }
     return all;
@@ -38,9 +37,9 @@ TEST(TransferFile, LinesAndReadPosition) {
         SCOPED_TRACE(step.line);
         int n = -1;
         bool cut = true;
-        std::unique_ptr<char[]> line = file.ReadLine(&n, &cut);
+        const char* line = file.ReadLine(&n, &cut);
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(std::string(line.get(), static_cast<size_t>(n)), step.line);
+        EXPECT_EQ(std::string(line, static_cast<size_t>(n)), step.line);
         EXPECT_FALSE(cut);
         // The last line has no break: the count stops at the size.
         EXPECT_EQ(file.readPosition(), step.position);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 #include "support/PtyRig.h"
 #include "system/TempFolder.h"
 
@@ -129,7 +130,7 @@ TEST_F(SendPty, StartAndEndLinesAndTriggers) {
 }
 
 TEST_F(SendPty, StartTriggerNotInTheFile) {
-    EXPECT_EQ(Send("N1\r\nN2\r\n", "TRAN_STARTTRIG=79,57\r\n"), 6268);
+    EXPECT_EQ(Send("N1\r\nN2\r\n", "TRAN_STARTTRIG=79,57\r\n"), kStartNotFound);
     EXPECT_EQ(Stop(), 0);
     EXPECT_EQ(rig.MachineRead(1, 50), "");
 }
