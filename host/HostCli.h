@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/GIniFile.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 
 enum class HostCommand { kNone, kHelp, kInfo, kSend, kReceive };
 
