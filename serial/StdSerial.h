@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "serial/CodeList.h"
+#include "serial/PortLock.h"
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
@@ -156,6 +157,8 @@ public:
     void UpdateSendPercent();
 
     RunRecord* record;
+    // Host's thread: the port, held from before Open until ProtocolStop.
+    PortLock portLock;
     bool done = false;  // I/O thread
     MonitorBatch monitor;          // I/O thread: chunks not yet in the ring
     ULONGLONG monitorSince = 0;    // I/O thread: tick of the batch's first chunk
