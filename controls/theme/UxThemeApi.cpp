@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "system/Owned.h"
+
 namespace {
 
 std::atomic<bool> g_lookedUp{false};
@@ -17,19 +19,18 @@ bool Find(HMODULE library, const char* name, Fn& fn) {
 
 bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
     api = UxThemeApi();
-    HMODULE module = library != nullptr ? LoadLibraryA(library) : nullptr;
-    if (module == nullptr) return false;
+    // Freed again unless all five are there.
+    OwnedModule module(library != nullptr ? LoadLibraryA(library) : nullptr);
+    if (!module) return false;
     UxThemeApi found;
-    found.library = module;
-    const bool complete = Find(module, "OpenThemeData", found.OpenThemeData) &&
-                          Find(module, "DrawThemeBackground", found.DrawThemeBackground) &&
-                          Find(module, "CloseThemeData", found.CloseThemeData) &&
-                          Find(module, "DrawThemeText", found.DrawThemeText) &&
-                          Find(module, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
-    if (!complete) {
-        FreeLibrary(module);
-        return false;
-    }
+    const HMODULE m = module.get();
+    const bool complete = Find(m, "OpenThemeData", found.OpenThemeData) &&
+                          Find(m, "DrawThemeBackground", found.DrawThemeBackground) &&
+                          Find(m, "CloseThemeData", found.CloseThemeData) &&
+                          Find(m, "DrawThemeText", found.DrawThemeText) &&
+                          Find(m, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
+    if (!complete) return false;
+    found.library = module.release();
     api = found;
     return true;
 }

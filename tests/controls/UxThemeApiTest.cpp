@@ -5,6 +5,7 @@
 #include "controls/theme/GThemeColors.h"
 #include "controls/theme/UxThemeApi.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -26,17 +27,17 @@ TEST(UxThemeApi, LookedUpOnFirstUseNotWhileLoading) {
 }
 
 TEST(UxThemeApi, LoadingALibraryWithTheThemeLooksNothingUp) {
-    HMODULE dll = LoadLibraryA((TestBinFolder() + "\\ThemeDll.dll").c_str());
-    ASSERT_NE(dll, nullptr);
+    OwnedModule dll(LoadLibraryA((TestBinFolder() + "\\ThemeDll.dll").c_str()));
+    ASSERT_TRUE(dll);
     auto lookedUp = reinterpret_cast<bool (*)()>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "ThemeDllUxThemeLookedUp")));
-    auto load = reinterpret_cast<bool (*)()>(reinterpret_cast<void*>(GetProcAddress(dll, "ThemeDllLoadUxTheme")));
+        reinterpret_cast<void*>(GetProcAddress(dll.get(), "ThemeDllUxThemeLookedUp")));
+    auto load =
+        reinterpret_cast<bool (*)()>(reinterpret_cast<void*>(GetProcAddress(dll.get(), "ThemeDllLoadUxTheme")));
     ASSERT_NE(lookedUp, nullptr);
     ASSERT_NE(load, nullptr);
     EXPECT_FALSE(lookedUp()) << "not at static initialisation nor at the entry point";
     EXPECT_TRUE(load()) << "all five functions";
     EXPECT_TRUE(lookedUp());
-    FreeLibrary(dll);
 }
 
 TEST(UxThemeApi, FourFunctionsCountAsNone) {
