@@ -36,7 +36,7 @@ int ProtocolRun(RunRecord* record) {
     record->engine = engine;
     if (engine == nullptr) return kRunNoEngine;
     engine->LoadSettings("STANDARDSERIAL", record->settingsPath);
-    engine->receiving = record->mode == 2 || record->mode == 4;
+    engine->settings.port.receiving = record->mode == 2 || record->mode == 4;
     return engine->Open();
 }
 

@@ -26,7 +26,7 @@ public:
         record_->mode = 2;
         strcpy(record_->transferPath, target_.c_str());
         engine_ = std::make_unique<StdSerial>(record_.get());
-        engine_->receiving = true;
+        engine_->settings.port.receiving = true;
     }
     ~Receiver() { Close(); }
     StdSerial& operator*() { return *engine_; }
@@ -114,8 +114,8 @@ void RunLineEndRows(const std::vector<LineEndRow>& rows, bool automatic, const s
             SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             for (bool flush : {false, true}) {
                 Receiver r;
-                r->recvCrlfAuto = automatic;
-                r->recvCrlf = Codes(list);
+                r->settings.recvCrlfAuto = automatic;
+                r->settings.recvCrlf = Codes(list);
                 r.Open();
                 EXPECT_FALSE(r.Feed(row.data, chunk));
                 if (flush) {
@@ -203,8 +203,8 @@ TEST(StdSerialReceive, LongLinesKeepEveryByte) {
         for (size_t chunk : {size_t{1}, size_t{100}, size_t{256}, size_t{1000}, size_t{0}}) {
             SCOPED_TRACE(std::string(automatic ? "auto" : "CR LF") + ", chunk " + std::to_string(chunk));
             Receiver r;
-            r->recvCrlfAuto = automatic;
-            r->recvCrlf = automatic ? CodeList() : Codes("\r\n");
+            r->settings.recvCrlfAuto = automatic;
+            r->settings.recvCrlf = automatic ? CodeList() : Codes("\r\n");
             r.Open();
             EXPECT_FALSE(r.Feed("N1\r\n" + body + "\r\nN2\r\n", chunk));
             r->FlushReceivedData();
@@ -242,10 +242,10 @@ TEST(StdSerialReceive, FullBufferFormerBugs) {
         for (size_t chunk : {size_t{256}, size_t{1}, size_t{1000}}) {
             SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             Receiver r;
-            r->recvCrlfAuto = row.automatic;
-            r->recvCrlf = Codes(row.lineEnd);
-            r->recvRemoveChars = Codes(row.removeChars);
-            r->recvStartTrigger = Codes(row.startTrigger);
+            r->settings.recvCrlfAuto = row.automatic;
+            r->settings.recvCrlf = Codes(row.lineEnd);
+            r->settings.recvRemoveChars = Codes(row.removeChars);
+            r->settings.recvStartTrigger = Codes(row.startTrigger);
             r.Open();
             EXPECT_FALSE(r.Feed(row.data, chunk));
             r->FlushReceivedData();
@@ -259,7 +259,7 @@ TEST(StdSerialReceive, FullBufferFormerBugs) {
 // Many line ends in one call: the output area is written whenever it fills.
 TEST(StdSerialReceive, ManyEmptyLinesInOneCall) {
     Receiver r;
-    r->recvCrlf = Codes("\r");
+    r->settings.recvCrlf = Codes("\r");
     r.Open();
     EXPECT_FALSE(r.Feed(std::string(3000, '\r')));
     r->FlushReceivedData();
@@ -315,13 +315,13 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
     for (const FilterRow& row : rows) {
         SCOPED_TRACE(row.name);
         Receiver r;
-        r->recvCrlf = Codes("\r\n");
-        r->recvStartTrigger = Codes(row.startTrigger);
-        r->recvEndTrigger = Codes(row.endTrigger);
-        r->recvOmitLines = Codes(row.omitLines);
-        r->recvOmitString = Codes(row.omitString);
-        r->recvRemoveChars = Codes(row.removeChars);
-        r->recvNoSaveEmpty = row.noSaveEmpty;
+        r->settings.recvCrlf = Codes("\r\n");
+        r->settings.recvStartTrigger = Codes(row.startTrigger);
+        r->settings.recvEndTrigger = Codes(row.endTrigger);
+        r->settings.recvOmitLines = Codes(row.omitLines);
+        r->settings.recvOmitString = Codes(row.omitString);
+        r->settings.recvRemoveChars = Codes(row.removeChars);
+        r->settings.recvNoSaveEmpty = row.noSaveEmpty;
         r.Open();
         const bool end = r.Feed(row.data);
         EXPECT_EQ(end, row.end);
@@ -333,8 +333,8 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
 // Lines written counts only the lines that reached the file.
 TEST(StdSerialReceive, LinesCountOnlyWrittenLines) {
     Receiver r;
-    r->recvCrlf = Codes("\r\n");
-    r->recvOmitLines = Codes("(");
+    r->settings.recvCrlf = Codes("\r\n");
+    r->settings.recvOmitLines = Codes("(");
     r.Open();
     r.Feed("N1\r\n(x)\r\nN2\r\nN3");
     EXPECT_EQ(r->linesReceived, 2);
@@ -345,8 +345,8 @@ TEST(StdSerialReceive, LinesCountOnlyWrittenLines) {
 // After the end trigger the rest of the same chunk is not written.
 TEST(StdSerialReceive, NothingAfterTheEndTriggerLine) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvEndTrigger = Codes("M30");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvEndTrigger = Codes("M30");
     r.Open();
     EXPECT_TRUE(r.Feed("%\r\nN1\r\nM30\r\nN2\r\n%\r\n"));
     EXPECT_EQ(r.File(), "%\r\nN1\r\nM30\r\n");
@@ -363,7 +363,7 @@ TEST(StdSerialReceive, OwnTemporaryNameIsTheTarget) {
         record->mode = 2;
         strcpy(record->transferPath, path.c_str());
         StdSerial engine(record.get());
-        engine.receiving = true;
+        engine.settings.port.receiving = true;
         ASSERT_EQ(engine.OpenReceiveTarget(), 0);
         EXPECT_EQ(record->tempPath[0], '\0');
         engine.OnThreadStop();
@@ -391,7 +391,7 @@ TEST(StdSerialReceive, OtherNamesGetANewTemporaryFile) {
         record->mode = 4;
         memcpy(record->transferPath, row.path.data(), std::min(row.path.size(), sizeof record->transferPath));
         StdSerial engine(record.get());
-        engine.receiving = true;
+        engine.settings.port.receiving = true;
         ASSERT_EQ(engine.OpenReceiveTarget(), 0);
         const std::string made = record->tempPath;
         EXPECT_TRUE(IsOwnTempFile(made.c_str())) << made;
@@ -410,7 +410,7 @@ TEST(StdSerialReceive, TargetThatCannotBeMadeGivesTheErrorNumber) {
     record->mode = 2;
     strcpy(record->transferPath, folder.Sub("missing\\~CC1.tmp").c_str());
     StdSerial engine(record.get());
-    engine.receiving = true;
+    engine.settings.port.receiving = true;
     EXPECT_EQ(engine.OpenReceiveTarget(), 16);  // ERROR_PATH_NOT_FOUND
     EXPECT_EQ(engine.file, nullptr);
     EXPECT_EQ(record->tempPath[0], '\0');
@@ -436,9 +436,9 @@ TEST(StdSerialReceive, XonThenStartFeedOnce) {
         HostRecord record;
         record->mode = 2;
         StdSerial engine(record.get());
-        engine.receiving = true;
-        engine.recvSendXon = row.sendXon;
-        engine.recvFeedStart = Codes(row.feed);
+        engine.settings.port.receiving = true;
+        engine.settings.recvSendXon = row.sendXon;
+        engine.settings.recvFeedStart = Codes(row.feed);
         for (const std::string& expected : row.sends) {
             uint8_t buffer[kPortBufferSize];
             const int n = engine.GetDataToSend(buffer);
@@ -451,10 +451,10 @@ TEST(StdSerialReceive, PauseHoldsTheXonAndTheFeed) {
     HostRecord record;
     record->mode = 4;
     StdSerial engine(record.get());
-    engine.receiving = true;
-    engine.recvSendXon = true;
-    engine.xonChar = 0x21;
-    engine.recvFeedStart = Codes("F");
+    engine.settings.port.receiving = true;
+    engine.settings.recvSendXon = true;
+    engine.settings.port.xonChar = 0x21;
+    engine.settings.recvFeedStart = Codes("F");
     uint8_t buffer[kPortBufferSize];
     record->pause = 1;
     EXPECT_EQ(engine.GetDataToSend(buffer), 0);
@@ -499,8 +499,8 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
         SCOPED_TRACE(row.name);
         Notices notices;
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = row.timeout;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = row.timeout;
         r.record()->notifyWnd = notices.host.Window();
         r.Open();
         int endedAt = -1;
@@ -530,8 +530,8 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
 // reception.
 TEST(StdSerialReceive, SilenceFlushesTheLastLine) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvTimeout = 0;
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvTimeout = 0;
     r.Open();
     r.Receive("A\r\nB\r\n");
     EXPECT_EQ(r->linesReceived, 1);
@@ -564,8 +564,8 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
         SCOPED_TRACE(row.name);
         Notices notices;
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = 5000;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = 5000;
         r.record()->notifyWnd = notices.host.Window();
         r.Open();
         r->OnLoopTick();
@@ -609,8 +609,8 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
 TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvEndTrigger = Codes("M30");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvEndTrigger = Codes("M30");
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("%\r\nN1\r\n");
@@ -636,7 +636,7 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
 TEST(StdSerialReceive, CancelKeepsWhatCame) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
+    r->settings.recvCrlfAuto = true;
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
@@ -652,7 +652,7 @@ TEST(StdSerialReceive, CancelKeepsWhatCame) {
 TEST(StdSerialReceive, ReadErrorEndsWithoutFinishing) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
+    r->settings.recvCrlfAuto = true;
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
@@ -666,8 +666,8 @@ TEST(StdSerialReceive, ReadErrorEndsWithoutFinishing) {
 
 TEST(StdSerialReceive, SmtClearsBitSeven) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->smt = true;
+    r->settings.recvCrlfAuto = true;
+    r->settings.port.smt = true;
     r.Open();
     r.Receive("\xCE\xB1\x8D\x0A\xC7\x30");
     r->FlushReceivedData();
@@ -678,9 +678,9 @@ TEST(StdSerialReceive, SmtClearsBitSeven) {
 // counts take every byte, the payload only the received ones.
 TEST(StdSerialReceive, MonitorAndCounts) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvSendXon = true;
-    r->recvOmitLines = Codes("(");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvSendXon = true;
+    r->settings.recvOmitLines = Codes("(");
     r.Open();
     uint8_t buffer[kPortBufferSize];
     ASSERT_EQ(r->GetDataToSend(buffer), 1);
@@ -738,9 +738,9 @@ TEST(StdSerialReceive, TimeOutOnTheLoopInBothForms) {
         sim.wineEmptyRead = wine;
         sim.At(2500, [&] { sim.MachineSend("A\r\nB"); });
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = 2;
-        r->readTotalTimeout = 1000;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = 2;
+        r->settings.port.readTotalTimeout = 1000;
         ASSERT_TRUE(r->SetPortName("COM9"));
         ASSERT_EQ(r->Open(), 0);
         for (int i = 0; i < 500 && !r->threadEnded; ++i) Sleep(10);
