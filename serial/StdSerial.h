@@ -154,38 +154,6 @@ public:
     void UpdateSendPercent();
 
     RunRecord* record;
-    bool done = false;  // I/O thread
-    MonitorBatch monitor;          // I/O thread: chunks not yet in the ring
-    ULONGLONG monitorSince = 0;    // I/O thread: tick of the batch's first chunk
-
-    // ---- Transfer state (I/O thread) ----
-    int32_t bytesSent = 0;
-    int32_t bytesReceived = 0;
-    int32_t writesCompleted = 0;  // lines sent, feeds included
-    int32_t linesReceived = 0;
-    int32_t commErrorCount = 0;
-    std::unique_ptr<TransferFile> file;  // owned; null when none
-    int64_t lastActivityTime = 0;
-    int64_t lastRateUpdateTime = 0;
-    int64_t lastProgressPostTime = 0;
-    int64_t firstByteTime = 0;
-    int64_t lastMainWindowPostTime = 0;
-    bool waitingForXon = false;  // sending holds until the machine's XON
-
-    // Sending.
-    int sendState = 0;        // 0 start feed, 1 lines, 2 end
-    bool firstLine = true;    // no line of the transfer read yet
-    int linesTowardEnd = 0;   // lines taken toward the record's end line
-    // What did not fit the port's 1024-byte buffer: handed out first.
-    std::string sendRest;
-    std::string sendLine;  // the line being read and filtered
-    // Where each piece in the chunk last handed out ends: a write counts
-    // the pieces it completed.
-    std::vector<int> sendUnitEnds;
-    // The wait for the output queue after the last write (GetTickCount64 ms).
-    uint64_t drainDeadline = 0;  // 0: not waiting yet
-    DWORD drainQueued = 0;       // bytes queued at the last look
-
 
     // ==== Receiving (StdSerialReceive.cpp) ================================
     // Everything below runs on the I/O thread, except OpenReceiveTarget
@@ -231,6 +199,45 @@ public:
     // The end of a reception: the buffer's rest, filtered, to the target.
     void FlushReceivedData();
 
+
+private:
+    // The tests' look at the state (tests/support/EngineProbe.h).
+    friend struct EngineProbe;
+
+    // ---- The state of a transfer: the I/O thread's alone (set up by
+    // OnOpen on the host's thread before the thread starts) ----
+    bool done = false;
+    MonitorBatch monitor;          // chunks not yet in the ring
+    ULONGLONG monitorSince = 0;    // tick of the batch's first chunk
+
+    int32_t bytesSent = 0;
+    int32_t bytesReceived = 0;
+    int32_t writesCompleted = 0;  // lines sent, feeds included
+    int32_t linesReceived = 0;
+    int32_t commErrorCount = 0;
+    std::unique_ptr<TransferFile> file;  // owned; null when none
+    int64_t lastActivityTime = 0;
+    int64_t lastRateUpdateTime = 0;
+    int64_t lastProgressPostTime = 0;
+    int64_t firstByteTime = 0;
+    int64_t lastMainWindowPostTime = 0;
+    bool waitingForXon = false;  // sending holds until the machine's XON
+
+    // Sending.
+    int sendState = 0;        // 0 start feed, 1 lines, 2 end
+    bool firstLine = true;    // no line of the transfer read yet
+    int linesTowardEnd = 0;   // lines taken toward the record's end line
+    // What did not fit the port's 1024-byte buffer: handed out first.
+    std::string sendRest;
+    std::string sendLine;  // the line being read and filtered
+    // Where each piece in the chunk last handed out ends: a write counts
+    // the pieces it completed.
+    std::vector<int> sendUnitEnds;
+    // The wait for the output queue after the last write (GetTickCount64 ms).
+    uint64_t drainDeadline = 0;  // 0: not waiting yet
+    DWORD drainQueued = 0;       // bytes queued at the last look
+
+    // Receiving.
     uint8_t receiveBuffer[kReceiveBufferSize] = {};
     int receiveFill = 0;
     int receiveScanned = 0;       // buffer positions already known to hold no line end
@@ -242,7 +249,6 @@ public:
     int emptyReads = 0;           // empty one-second reads since the last byte
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
 
-private:
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
     void WriteReceiveOutput();  // the output area to the target, emptied
     void WriteToTarget(const uint8_t* bytes, int n);

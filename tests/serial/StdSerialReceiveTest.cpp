@@ -15,6 +15,7 @@
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
 #include "system/TempFolder.h"
+#include "support/EngineProbe.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void RunLineEndRows(const std::vector<LineEndRow>& rows, bool automatic, const s
                 EXPECT_FALSE(r.Feed(row.data, chunk));
                 if (flush) {
                     r->FlushReceivedData();
-                    EXPECT_EQ(r->receiveFill, 0);
+                    EXPECT_EQ(EngineProbe::receiveFill(*r), 0);
                 }
                 EXPECT_EQ(Shown(r.File()), Shown(flush ? row.flushed : row.written));
             }
@@ -189,7 +190,7 @@ TEST(StdSerialReceive, NoLineEndWritesBlocks) {
     r.Open();
     const std::string data = std::string(1500, 'x') + "\r\n" + std::string(100, 'y');
     EXPECT_FALSE(r.Feed(data, 256));
-    EXPECT_EQ(r->receiveFill, static_cast<int>(data.size()) - 1024);  // one block written
+    EXPECT_EQ(EngineProbe::receiveFill(*r), static_cast<int>(data.size()) - 1024);  // one block written
     r->FlushReceivedData();
     EXPECT_EQ(r.File(), data + "\r\n");
 }
@@ -266,7 +267,7 @@ TEST(StdSerialReceive, ManyEmptyLinesInOneCall) {
     std::string expected;
     for (int i = 0; i < 3000; ++i) expected += "\r\n";
     EXPECT_EQ(r.File(), expected);
-    EXPECT_EQ(r->linesReceived, 3000);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 3000);
 }
 
 // ---- Filters and triggers -------------------------------------------------
@@ -337,9 +338,9 @@ TEST(StdSerialReceive, LinesCountOnlyWrittenLines) {
     r->settings.recvOmitLines = Codes("(");
     r.Open();
     r.Feed("N1\r\n(x)\r\nN2\r\nN3");
-    EXPECT_EQ(r->linesReceived, 2);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 2);
     r->FlushReceivedData();
-    EXPECT_EQ(r->linesReceived, 3);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 3);
 }
 
 // After the end trigger the rest of the same chunk is not written.
@@ -396,7 +397,7 @@ TEST(StdSerialReceive, OtherNamesGetANewTemporaryFile) {
         const std::string made = record->tempPath;
         EXPECT_TRUE(IsOwnTempFile(made.c_str())) << made;
         EXPECT_NE(made, requested);
-        engine.file->Write("N1\r\n", 4);
+        EngineProbe::file(engine)->Write("N1\r\n", 4);
         engine.OnThreadStop();
         EXPECT_EQ(TempFolder::Read(made), "N1\r\n");
         DeleteFileA(made.c_str());
@@ -412,7 +413,7 @@ TEST(StdSerialReceive, TargetThatCannotBeMadeGivesTheErrorNumber) {
     StdSerial engine(record.get());
     engine.settings.port.receiving = true;
     EXPECT_EQ(engine.OpenReceiveTarget(), 16);  // ERROR_PATH_NOT_FOUND
-    EXPECT_EQ(engine.file, nullptr);
+    EXPECT_EQ(EngineProbe::file(engine), nullptr);
     EXPECT_EQ(record->tempPath[0], '\0');
 }
 
@@ -534,7 +535,7 @@ TEST(StdSerialReceive, SilenceFlushesTheLastLine) {
     r->settings.recvTimeout = 0;
     r.Open();
     r.Receive("A\r\nB\r\n");
-    EXPECT_EQ(r->linesReceived, 1);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 1);
     EXPECT_EQ(r.record()->lines, 1);
     r.EmptyRead();
     EXPECT_TRUE(r->IsDone());
@@ -589,7 +590,7 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
                 r.Receive(full + "\r\n");
                 break;
             case 't':
-                r->endRequestSeenTime -= StdSerial::kEndRequestWait;
+                EngineProbe::endRequestSeenTime(*r) -= StdSerial::kEndRequestWait;
                 r->OnLoopTick();
                 break;
             }
@@ -615,7 +616,7 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
     r.Open();
     r.Receive("%\r\nN1\r\n");
     EXPECT_FALSE(r->IsDone());
-    r->firstByteTime -= 2;
+    EngineProbe::firstByteTime(*r) -= 2;
     r.Receive("M30\r\nN2\r\n");
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(r.record()->status, kStatusFinished);
@@ -690,7 +691,7 @@ TEST(StdSerialReceive, MonitorAndCounts) {
     EXPECT_EQ(r.record()->rawReceived, 11);
     EXPECT_EQ(r.record()->payloadBytes, 11);
     EXPECT_EQ(r.record()->lines, 1);
-    EXPECT_EQ(r->bytesSent, 0);
+    EXPECT_EQ(EngineProbe::bytesSent(*r), 0);
     // The chunks are gathered and reach the ring together.
     EXPECT_TRUE(r.hostRecord().DrainMonitor().empty());
     r->FlushMonitor();
@@ -706,23 +707,23 @@ TEST(StdSerialReceive, RateAndSecondsFollowTheData) {
     Receiver r;
     r.Open();
     const int64_t now = StdSerial::Now();
-    r->firstByteTime = now - 4;
-    r->lastActivityTime = now;
-    r->bytesReceived = 1001;
+    EngineProbe::firstByteTime(*r) = now - 4;
+    EngineProbe::lastActivityTime(*r) = now;
+    EngineProbe::bytesReceived(*r) = 1001;
     r->OnLoopTick();
     const int seconds = r.record()->seconds;  // 5 when the clock's second turned meanwhile
     EXPECT_TRUE(seconds == 4 || seconds == 5) << seconds;
     const int rate = static_cast<int>(1001.0 / seconds + 0.5);
     EXPECT_EQ(r.record()->rate, rate);
     // Silence: the figures of the last byte stay.
-    r->firstByteTime = now - 40;
+    EngineProbe::firstByteTime(*r) = now - 40;
     r->OnLoopTick();
     EXPECT_EQ(r.record()->rate, rate);
     EXPECT_EQ(r.record()->seconds, seconds);
     // Before the first byte: nothing to divide by.
     Receiver fresh;
     fresh.Open();
-    fresh->lastActivityTime = now;
+    EngineProbe::lastActivityTime(*fresh) = now;
     fresh->OnLoopTick();
     EXPECT_EQ(fresh.record()->rate, 0);
     EXPECT_EQ(fresh.record()->seconds, 0);

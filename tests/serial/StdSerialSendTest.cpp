@@ -17,6 +17,7 @@
 #include "support/CodeListText.h"
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
+#include "support/EngineProbe.h"
 
 namespace {
 
@@ -286,7 +287,7 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
         EXPECT_EQ(record->payloadBytes, static_cast<int>(row.expected.size()));
         EXPECT_EQ(record->lines, static_cast<int>(sent.chunks.size()));
         e.OnThreadStop();
-        EXPECT_EQ(e.file, nullptr);
+        EXPECT_EQ(EngineProbe::file(e), nullptr);
     }
 }
 
@@ -446,7 +447,7 @@ TEST_F(SendTest, OpenFailures) {
             EXPECT_TRUE(result != 0 && result != kStartNotFound) << result;
         else
             EXPECT_EQ(result, row.result);
-        EXPECT_EQ(e.file, nullptr);  // closed and freed again
+        EXPECT_EQ(EngineProbe::file(e), nullptr);  // closed and freed again
     }
 }
 
@@ -469,7 +470,7 @@ TEST_F(SendTest, StartFeedLinesEndFeedThenFinished) {
         EXPECT_FALSE(e.IsDone());
         EXPECT_EQ(record->status, 0);
     }
-    EXPECT_EQ(e.sendState, 2);
+    EXPECT_EQ(EngineProbe::sendState(e), 2);
     EXPECT_EQ(TakePosted(window.get(), kWmTransferChanged), 0);
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
     EXPECT_TRUE(e.IsDone());
@@ -488,7 +489,7 @@ TEST_F(SendTest, PauseHoldsEverything) {
     uint8_t buffer[kPortBufferSize];
     record->pause = 1;
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
-    EXPECT_EQ(e.sendState, 0);
+    EXPECT_EQ(EngineProbe::sendState(e), 0);
     EXPECT_FALSE(e.IsDone());
     record->pause = 0;
     EXPECT_EQ(SendAll(e).bytes, "SN1\r\n");
@@ -518,7 +519,7 @@ TEST_F(SendTest, WaitForXonHoldsUntilTheMachinesXon) {
         e.dcb.fInX = row.inXonXoff;
         ASSERT_EQ(e.OnOpen(), 0);
         e.OnThreadStart();
-        EXPECT_EQ(e.waitingForXon, row.waits);
+        EXPECT_EQ(EngineProbe::waitingForXon(e), row.waits);
         uint8_t buffer[kPortBufferSize];
         if (!row.waits) {
             EXPECT_GT(e.GetDataToSend(buffer), 0);
@@ -529,14 +530,14 @@ TEST_F(SendTest, WaitForXonHoldsUntilTheMachinesXon) {
         EXPECT_EQ(Bit(e.dcb.fInX), 0u);
         EXPECT_EQ(e.GetDataToSend(buffer), 0);
         e.OnDataReceived(U("A"), 1);
-        EXPECT_TRUE(e.waitingForXon);
+        EXPECT_TRUE(EngineProbe::waitingForXon(e));
         EXPECT_EQ(e.GetDataToSend(buffer), 0);
         e.OnDataReceived(U("\x11\x11"), 2);
-        EXPECT_FALSE(e.waitingForXon);
+        EXPECT_FALSE(EngineProbe::waitingForXon(e));
         EXPECT_EQ(Bit(e.dcb.fOutX), 1u);
         EXPECT_EQ(Bit(e.dcb.fInX), 1u);
         // The XON bytes are no payload; raw, every byte counts.
-        EXPECT_EQ(e.bytesReceived, 1);
+        EXPECT_EQ(EngineProbe::bytesReceived(e), 1);
         EXPECT_EQ(record->rawReceived, 3);
         EXPECT_EQ(SendAll(e).bytes, "N1\r\n");
     }
@@ -547,10 +548,10 @@ TEST_F(SendTest, XonAmongOtherBytesEndsTheWaitAndTheRestCounts) {
     e.settings.port.outXonXoff = e.settings.port.inXonXoff = e.settings.tranWaitForXon = true;
     ASSERT_EQ(e.OnOpen(), 0);
     e.OnThreadStart();
-    ASSERT_TRUE(e.waitingForXon);
+    ASSERT_TRUE(EngineProbe::waitingForXon(e));
     e.OnDataReceived(U("a\x11" "b"), 3);
-    EXPECT_FALSE(e.waitingForXon);
-    EXPECT_EQ(e.bytesReceived, 2);
+    EXPECT_FALSE(EngineProbe::waitingForXon(e));
+    EXPECT_EQ(EngineProbe::bytesReceived(e), 2);
 }
 
 TEST_F(SendTest, BreakCountStopsTheSend) {
@@ -602,7 +603,7 @@ TEST_F(SendTest, TransmitTimeOut) {
         e.settings.tranTimeout = row.timeout;
         ASSERT_EQ(e.OnOpen(), 0);
         e.OnThreadStart();
-        e.lastActivityTime = StdSerial::Now() - row.silentSeconds;
+        EngineProbe::lastActivityTime(e) = StdSerial::Now() - row.silentSeconds;
         e.OnLoopTick();
         EXPECT_EQ(e.IsDone(), row.stops);
         EXPECT_EQ(record->status, row.stops ? kStatusTransmitTimeout : 0);
@@ -640,7 +641,7 @@ TEST_F(SendTest, AFailedWriteOrReadEndsTheSendAndNeverAsFinished) {
 TEST_F(SendTest, OtherModesOpenAndSendNothing) {
     StdSerial& e = Engine("N1\r\n", 7);
     EXPECT_EQ(e.OnOpen(), 0);
-    EXPECT_EQ(e.file, nullptr);
+    EXPECT_EQ(EngineProbe::file(e), nullptr);
     EXPECT_EQ(e.GetReadSize(), 0);
     uint8_t buffer[kPortBufferSize];
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
@@ -701,7 +702,7 @@ TEST_F(SendTest, PercentRateAndRemainingTime) {
         record->percent = record->rate = record->seconds = -7;
         ASSERT_EQ(e.OnOpen(), 0);
         SendAll(e, row.lines);
-        EXPECT_EQ(e.writesCompleted, row.lines);
+        EXPECT_EQ(EngineProbe::writesCompleted(e), row.lines);
         EXPECT_EQ(record->percent, row.percent);
         e.SendStatistics(StdSerial::Now(), row.elapsed);
         EXPECT_EQ(record->rate, row.rate);
@@ -805,7 +806,7 @@ TEST_F(SendTest, CommErrorsAreCountedAndLogged) {
     EXPECT_EQ(record->commErrors, 0);
     e.OnCommError(CE_FRAME | CE_RXPARITY);
     e.OnCommError(CE_OVERRUN);
-    EXPECT_EQ(e.commErrorCount, 2);
+    EXPECT_EQ(EngineProbe::commErrorCount(e), 2);
     EXPECT_EQ(record->commErrors, 2);
     EXPECT_EQ(TempFolder::Read(log), "FRAME RXPARITY\r\nOVERRUN\r\n");
 }
