@@ -44,9 +44,10 @@ public:
     explicit StdSerial(RunRecord* record);
     ~StdSerial();
 
+    // Fills settings, and names the port after COMPORT.
     // Reads every setting from section (and INFO, OKUMA) of the INI file at
-    // settingsPath through a store of its own into settings, with the
-    // port's fixed values, and names the port. Reading writes each missing key, and each number it could not
+    // settingsPath through a store of its own, and sets the port's fixed
+    // values. Reading writes each missing key, and each number it could not
     // read or had to clamp, back with its value; the store saves that when
     // it closes here; a missing file is made. A file that exists but cannot
     // be read gives the defaults and is not written. A null or empty path,
