@@ -43,6 +43,16 @@ private:
     SRWLOCK& lock_;
 };
 
+// For look-ups, which every message of every window makes.
+class SharedLock {
+public:
+    explicit SharedLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockShared(&lock_); }
+    ~SharedLock() { ReleaseSRWLockShared(&lock_); }
+
+private:
+    SRWLOCK& lock_;
+};
+
 void AddOrphan(HWND wnd, WNDPROC super) {
     ExclusiveLock guard(Map().lock);
     Map().orphans[wnd] = super;
@@ -232,7 +242,7 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandlePermanent(HWND wnd) {
     if (wnd == nullptr) return nullptr;
-    ExclusiveLock guard(Map().lock);
+    SharedLock guard(Map().lock);
     auto it = Map().objects.find(wnd);
     return it == Map().objects.end() ? nullptr : it->second;
 }
@@ -296,7 +306,7 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 size_t AfxPermanentWindowCount() {
-    ExclusiveLock guard(Map().lock);
+    SharedLock guard(Map().lock);
     return Map().objects.size();
 }
 
