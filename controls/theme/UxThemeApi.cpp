@@ -19,19 +19,19 @@ bool Find(HMODULE library, const char* name, Fn& fn) {
 
 bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
     api = UxThemeApi();
-    // Freed again unless all five are there.
-    OwnedModule module(library != nullptr ? LoadLibraryA(library) : nullptr);
-    if (!module) return false;
+    OwnedModule owned(library != nullptr ? LoadLibraryA(library) : nullptr);
+    if (!owned) return false;
+    HMODULE module = owned.get();
     UxThemeApi found;
-    const HMODULE m = module.get();
-    const bool complete = Find(m, "OpenThemeData", found.OpenThemeData) &&
-                          Find(m, "DrawThemeBackground", found.DrawThemeBackground) &&
-                          Find(m, "CloseThemeData", found.CloseThemeData) &&
-                          Find(m, "DrawThemeText", found.DrawThemeText) &&
-                          Find(m, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
+    found.library = module;
+    const bool complete = Find(module, "OpenThemeData", found.OpenThemeData) &&
+                          Find(module, "DrawThemeBackground", found.DrawThemeBackground) &&
+                          Find(module, "CloseThemeData", found.CloseThemeData) &&
+                          Find(module, "DrawThemeText", found.DrawThemeText) &&
+                          Find(module, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
     if (!complete) return false;
-    found.library = module.release();
     api = found;
+    owned.release();  // the api's now
     return true;
 }
 
