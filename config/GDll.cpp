@@ -67,7 +67,7 @@ FARPROC GDll::GetFunction(const char* exportName) {
     FARPROC function = GetProcAddress(module_.get(), exportName);
     if (function == nullptr && showErrors_) {
         snprintf(message, sizeof message, "Could not find function '%s' in dll %s", exportName, libraryName_);
-        const char* caption = CatalogEntry(338);  // null while no catalog is kept
+        const char* caption = CatalogEntry(kMsgErrorCaption);  // null while no catalog is kept
         if (caption == nullptr) caption = "Error";
         ShowMessageBox(nullptr, message, caption, MB_ICONERROR | MB_TASKMODAL);
     }

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int kNotOpen = 3;
-constexpr int kNoName = 8;
-constexpr int kCannotMake = 48;      // MapSystemError(ERROR_CANNOT_MAKE)
-constexpr int kInvalidName = 55;     // MapSystemError(ERROR_INVALID_NAME)
-constexpr int kNameTooLong = 59;     // MapSystemError(ERROR_FILENAME_EXCED_RANGE)
-constexpr int kUnmappedFailure = 1;  // a failure for which Windows set no code
 constexpr uint32_t kCopyChunk = 8192;
 constexpr DWORD kPositionFailed = INVALID_SET_FILE_POINTER;
 constexpr unsigned char kCR = '\r';
@@ -26,10 +20,7 @@ constexpr unsigned char kLF = '\n';
 
 // The own number of the failure that just happened. Some calls fail without
 // setting a code; that is still a failure, never success.
-int SystemFailure() {
-    int own = MapSystemError(-1);
-    return own != 0 ? own : kUnmappedFailure;
-}
+int SystemFailure() { return FailureNumber(); }
 
 bool IsBreak(int c) { return c == kCR || c == kLF; }
 

@@ -299,7 +299,7 @@ GTrigger::MarkResult GTrigger::LocateMark(const char* buffer, int length, int* o
             for (int i = 0; i < start; ++i) {
                 if (IsStop(text[i])) return MarkResult::kNone;
                 if (!IsOpen(text[i])) continue;
-                int close = FindCloseChar(text, count, i + 1);
+                int close = NextCloseChar(text, count, i + 1);
                 if (close < 0) return MarkResult::kNone;  // the match lies in an open comment
                 if (close > start) {
                     base += close;
@@ -318,7 +318,7 @@ GTrigger::MarkResult GTrigger::LocateMark(const char* buffer, int length, int* o
 
 // ---- Sets and sequences ---------------------------------------------------------
 
-int GTrigger::FindCloseChar(const char* buffer, int length, int from) const {
+int GTrigger::NextCloseChar(const char* buffer, int length, int from) const {
     for (int i = from; i < length; ++i) {
         if (IsClose(buffer[i])) return i;
     }
@@ -345,7 +345,7 @@ int GTrigger::FindSet(const char* buffer, int length, int* offset) const {
         char c = buffer[i];
         if (IsStop(c)) return 0;
         if (IsOpen(c)) {
-            int close = FindCloseChar(buffer, length, i + 1);
+            int close = NextCloseChar(buffer, length, i + 1);
             if (close < 0) return 0;
             i = close;
             continue;
@@ -368,7 +368,7 @@ int GTrigger::FindSequence(const char* buffer, int length, int* offset) const {
         if (skipComments_) {
             if (IsStop(buffer[i])) return 0;
             if (IsOpen(buffer[i])) {
-                int close = FindCloseChar(buffer, length, i + 1);
+                int close = NextCloseChar(buffer, length, i + 1);
                 if (close < 0) return 0;
                 i = close;  // the loop goes on after the close character
                 continue;

@@ -142,7 +142,7 @@ private:
     bool IsOpen(char c) const { return open_ != 0 && c == open_; }
     bool IsClose(char c) const { return close_ != 0 && c == close_; }
     // The offset of the close character after from, -1 when none follows.
-    int FindCloseChar(const char* buffer, int length, int from) const;
+    int NextCloseChar(const char* buffer, int length, int from) const;
 
     int32_t kind_;
     GString pattern_;

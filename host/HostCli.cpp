@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "serial/RunResults.h"
 #include "serial/plugin/MonitorRing.h"
 #include "text/CharCodes.h"
 
@@ -253,12 +254,12 @@ std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
 
 std::string RunErrorText(int code, char** catalog) {
     switch (code) {
-    case 2: return "the plug-in could not create its engine";
-    case 9: return "an event or the I/O thread could not be created";
-    case 313: return "the port could not be opened";
-    case 318: return "the port refused its queue sizes, event mask, purge or time-outs";
-    case 320: return "the port refused the line settings";
-    case 6268: return "the start line or the start trigger is not in the file";
+    case kRunNoEngine: return "the plug-in could not create its engine";
+    case kOpenEventOrThreadFailed: return "an event or the I/O thread could not be created";
+    case kOpenPortFailed: return "the port could not be opened";
+    case kOpenSetupFailed: return "the port refused its queue sizes, event mask, purge or time-outs";
+    case kOpenDcbRefused: return "the port refused the line settings";
+    case kStartNotFound: return "the start line or the start trigger is not in the file";
     default: break;
     }
     const char* text = code > 0 && code < 10000 && catalog != nullptr ? catalog[code] : nullptr;

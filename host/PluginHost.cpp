@@ -6,6 +6,7 @@
 
 #include "platform/Afx.h"
 #include "system/CatalogFiles.h"
+#include "system/MessageCatalog.h"
 #include "system/Owned.h"
 
 namespace {
@@ -21,20 +22,20 @@ constexpr CatalogRow kEnglish[] = {
     {1, "en-US"},
     {13, "The file could not be found."},
     {16, "The path could not be found."},
-    {338, "Error"},
-    {340, "Warning"},
-    {341, "Question"},
-    {342, "Information"},
-    {362, "Do you want to continue"},
-    {327, "en-US"},
-    {597, "Reason"},
-    {776, "#CT# English"},
+    {kMsgErrorCaption, "Error"},
+    {kMsgWarningCaption, "Warning"},
+    {kMsgQuestionCaption, "Question"},
+    {kMsgInformationCaption, "Information"},
+    {kMsgContinueQuestion, "Do you want to continue"},
+    {kMsgLocaleCode, "en-US"},
+    {kMsgReason, "Reason"},
+    {kMsgCatalogMarker, "#CT# English"},
     {1758, "%s lines, %d copies, length %d: %s bytes"},
     {1759, "%s lines, %d copies, length %d: %s m"},
     {1760, "%s lines, %d copies, length %d: %s ft"},
     {2576, "Standard ISO 3D"},
     {2577, "Standard ISO Turning"},
-    {5045, "Standard serial DNC protocol"},
+    {kMsgProductText, "Standard serial DNC protocol"},
     // Texts that programs also hold as English literals.
     {19561, "Settings"},
     {19562, "Cancel"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, builds Crypto++
 # for mingw into a cache outside the tree, then configures and builds.
-# Sourced by scripts/test.sh and scripts/try.sh; safe to run again.
+# Run as a program (scripts/test.sh and scripts/try.sh start it first, or
+# run it yourself: scripts/setup.sh); safe to run again.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -28,18 +28,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# What an exit code of didoviri-host means (its usage text lists them).
+# What an exit code of didoviri-host means, in the words of its usage text.
 meaning() {
-  case $1 in
-    0) echo "finished" ;;
-    1) echo "error: the transfer did not start, or its result could not be kept" ;;
-    2) echo "the plug-in could not be loaded" ;;
-    3) echo "transmit time-out" ;;
-    4) echo "break count" ;;
-    5) echo "--timeout: the plug-in reported no end within $limit s" ;;
-    6) echo "interrupted" ;;
-    *) echo "unexpected exit code" ;;
-  esac
+  printf '%s\n' "$usage" | awk -v code="$1" '
+    /^exit codes:/ { codes = 1; next }
+    codes && $1 == code { sub(/^ *[0-9]+ +/, ""); text = $0; more = 1; next }
+    codes && more && /^      +[^ ]/ { sub(/^ +/, ""); text = text " " $0; next }
+    { more = 0 }
+    END { print (text == "" ? "an exit code the host does not list" : text) }'
 }
 
 # Bytes of a file, shown byte for byte.
@@ -59,6 +55,7 @@ WINEPREFIX=$build/wineprefix wineserver -p30 >/dev/null 2>&1 || true
 
 echo "== The plug-in"
 run "$host" info
+usage=$(run "$host" help 2>/dev/null | tr -d '\r')
 
 pty_line_start "$build/wineprefix" "$work"
 echo

@@ -13,6 +13,7 @@ namespace {
 
 constexpr DWORD kEventMask = EV_CTS | EV_DSR | EV_RLSD | EV_BREAK | EV_ERR;  // 0xF8
 constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+constexpr DWORD kPurgeInput = PURGE_RXABORT | PURGE_RXCLEAR;
 constexpr unsigned kThreadStack = 0x40000;
 constexpr DWORD kIdleWaitMs = 500;
 constexpr int kSmtCtsRounds = 10000;
@@ -69,6 +70,7 @@ void SerPort::ClosePortHandle() {
 int SerPort::Open() {
     CommApi& api = Comm();
     threadEnded = false;
+    outputComplete = false;
     thread = nullptr;  // a thread of an earlier open has ended: no one waits for it
     port = api.CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
@@ -185,9 +187,13 @@ bool SerPort::Close() {
     if (port != INVALID_HANDLE_VALUE) {
         // Mask 0 completes a pending WaitCommEvent; the purge aborts reads and
         // writes, so nothing completes into this object after it is gone.
+        // After a finished send no write is pending, and the output is kept:
+        // purging it throws away what the machine has not read yet (under
+        // wine a tcflush, up to 29 KB on a pty, although every write had
+        // completed); a plain close delivers it.
         api.SetCommMask(port, 0);
         api.EscapeCommFunction(port, CLRDTR);
-        api.PurgeComm(port, kPurgeAll);
+        api.PurgeComm(port, outputComplete ? kPurgeInput : kPurgeAll);
         if (!api.CloseHandle(port)) return false;
         port = INVALID_HANDLE_VALUE;
     }

@@ -54,7 +54,8 @@ public:
     // True at once when no thread was ever started.
     bool StopThread(int limitMs);
 
-    // Closes the port (mask off, DTR low, purge) and the five events. Safe to
+    // Closes the port (mask off, DTR low, purge) and the five events. After
+    // a finished send (outputComplete) only the input is purged. Safe to
     // call again; false when a CloseHandle fails (the rest stays open).
     bool Close();
 
@@ -150,6 +151,9 @@ public:
     bool smt = false;
     bool receiving = false;
 
+    // Set by the I/O thread when a send finished with every byte handed to
+    // the port and no write pending; read by Close. Cleared by Open.
+    bool outputComplete = false;
     // Written by the I/O thread as its very last act; read by the host's thread.
     std::atomic<bool> threadEnded{false};
     DCB dcb{};              // last given to SetCommState

@@ -37,12 +37,6 @@ CodeList ReadCodeList(GIniFile& ini, const char* key) {
     return ParseCodeList(text);
 }
 
-bool EqualsNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (FoldUpper(*a) != FoldUpper(*b)) return false;
-    return *a == *b;
-}
-
 int ReadInt(GIniFile& ini, const char* key, int defaultValue) {
     return ini.GetIntInRange(key, defaultValue, INT_MIN, INT_MAX);
 }
@@ -92,16 +86,16 @@ void StdSerial::LoadSettings(const char* section, const char* settingsPath) {
 
     CString text;
     ini.GetString("RECV_CRLF", text);
-    recvCrlfAuto = EqualsNoCase(text, "AUTO");
+    recvCrlfAuto = EqualNoCase(text.GetString(), "AUTO");
     recvCrlf = recvCrlfAuto ? CodeList() : ParseCodeList(text);
     recvOmitString = ReadCodeList(ini, "RECV_OMMITSTRING");
     recvOmitLines = ReadCodeList(ini, "RECV_OMMITLINES");
     ini.GetString("RECV_REMOVECHAR", text);
-    if (EqualsNoCase(text, "NONE"))
+    if (EqualNoCase(text.GetString(), "NONE"))
         recvRemoveChars = CodeList();
-    else if (EqualsNoCase(text, "ASCII0"))
+    else if (EqualNoCase(text.GetString(), "ASCII0"))
         recvRemoveChars = CodeList(kNulOnly, 1);
-    else if (EqualsNoCase(text, "ASCII0TO31"))
+    else if (EqualNoCase(text.GetString(), "ASCII0TO31"))
         recvRemoveChars = CodeList(kAllControlChars, 32);
     else
         recvRemoveChars = ParseCodeList(text);

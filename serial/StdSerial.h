@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "serial/CodeList.h"
+#include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
 
@@ -30,9 +31,6 @@ constexpr int kFlowNone = 0;
 constexpr int kFlowSoftware = 1;
 constexpr int kFlowHardware = 2;
 constexpr int kFlowBoth = 3;
-
-// ProtocolRun's code for a start line or start trigger not in the file.
-constexpr int kStartNotFound = 6268;
 
 // Kinds of SetFinished.
 constexpr int kFinishSent = 1;
@@ -63,7 +61,7 @@ public:
     // ---- Virtual operations ----
     void Log(const char* text) override;  // appends text + LF to DEBUGFILE
     void OnCommError(DWORD errors) override;
-    int OnOpen() override;  // opens the transfer file; 0, its error number or 6268
+    int OnOpen() override;  // opens the transfer file; 0, its error number or kStartNotFound
     void OnThreadStart() override;
     void OnThreadStop() override;  // closes and frees the transfer file
     int GetReadSize() override;
@@ -137,6 +135,11 @@ public:
     // into sendRest; false when none is left. The finish is only set by a
     // call that holds no bytes yet (holdingBytes false).
     bool NextSendUnit(bool holdingBytes);
+    // After the last write: true once the port's output queue is empty (or
+    // the port cannot tell), or when it has not emptied within its line
+    // time and a margin since it last shrank. The transmit time-out and the
+    // cancel end the wait as they end a send.
+    bool OutputDrained();
     void SendCompleted(int count);
     void ReceivedWhileSending(const uint8_t* bytes, int count);
     void SendStatistics(int64_t now, int elapsed);
@@ -171,6 +174,9 @@ public:
     // Where each piece in the chunk last handed out ends: a write counts
     // the pieces it completed.
     std::vector<int> sendUnitEnds;
+    // The wait for the output queue after the last write (GetTickCount64 ms).
+    uint64_t drainDeadline = 0;  // 0: not waiting yet
+    DWORD drainQueued = 0;       // bytes queued at the last look
 
     // ---- Settings: written by LoadSettings on the host's thread before
     // the port opens, only read afterwards. The port's own settings

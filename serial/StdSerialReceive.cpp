@@ -45,10 +45,7 @@ int StdSerial::OpenReceiveTarget() {
     // A path that does not end within its field is no name of ours.
     const bool own = strnlen(requested, kField) < kField && IsOwnTempFile(requested);
     char made[1024];
-    if (!own && MakeTempFileName(made, nullptr) == nullptr) {
-        const int error = MapSystemError(-1);
-        return error != 0 ? error : 1;
-    }
+    if (!own && MakeTempFileName(made, nullptr) == nullptr) return FailureNumber();
     file = std::make_unique<TransferFile>(own ? requested : made);
     if (!file->OpenForWrite()) {
         const int error = file->Error();

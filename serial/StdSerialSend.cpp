@@ -4,6 +4,7 @@
 // the statistics.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -17,6 +18,18 @@ namespace {
 // The area the Okuma header is rebuilt in.
 constexpr size_t kOkumaArea = 4096;
 
+// What the wait for the output queue allows beyond the queue's line time.
+constexpr uint64_t kDrainMarginMs = 1000;
+
+// The time the line takes for bytes at the port's settings: a start bit,
+// the data bits, the parity bit and the stop bits each.
+uint64_t LineTimeMs(const SerPort& port, DWORD bytes) {
+    if (port.baudRate <= 0) return 0;
+    const uint64_t halfBits = 2 * (1 + uint64_t{port.dataBits} + (port.parity != NOPARITY ? 1 : 0)) +
+                              (port.stopBits == ONESTOPBIT ? 2 : port.stopBits == ONE5STOPBITS ? 3 : 4);
+    return uint64_t{bytes} * halfBits * 1000 / (2 * static_cast<uint64_t>(port.baudRate));
+}
+
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // Length up to the first byte 0: what the omit and trigger searches see.
@@ -27,11 +40,8 @@ int TextLength(const std::string& s) {
 
 bool HasNoCase(const std::string& s, const char* pattern) {
     const size_t m = strlen(pattern);
-    for (size_t p = 0; p + m <= s.size(); ++p) {
-        size_t i = 0;
-        while (i < m && FoldUpper(s[p + i]) == FoldUpper(pattern[i])) ++i;
-        if (i == m) return true;
-    }
+    for (size_t p = 0; p + m <= s.size(); ++p)
+        if (EqualNoCase(std::string_view(s).substr(p, m), pattern)) return true;
     return false;
 }
 
@@ -188,10 +198,40 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             return true;
         }
         // The send is finished only once the last bytes were written: by a
-        // call of its own, never while this one still holds bytes.
-        if (!holdingBytes && !done) EndTransfer(kStatusFinished, true);
+        // call of its own, never while this one still holds bytes, and only
+        // once the port has let them go.
+        if (!holdingBytes && !done && OutputDrained()) {
+            outputComplete = true;
+            EndTransfer(kStatusFinished, true);
+        }
         return false;
     }
+}
+
+bool StdSerial::OutputDrained() {
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!Comm().ClearCommError(port, &errors, &stat)) return true;  // the port cannot tell
+    if (errors != 0) {
+        commErrors = errors;
+        OnCommError(errors);
+    }
+    if (stat.cbOutQue == 0) return true;
+    const uint64_t now = GetTickCount64();
+    if (drainDeadline == 0 || stat.cbOutQue < drainQueued) {
+        // The queue moves: the machine takes bytes, and the limit starts
+        // again from what is left. Moving bytes is activity for the
+        // transmit time-out too.
+        drainQueued = stat.cbOutQue;
+        drainDeadline = now + LineTimeMs(*this, stat.cbOutQue) + kDrainMarginMs;
+        lastActivityTime = Now();
+        return false;
+    }
+    if (now < drainDeadline) return false;
+    char text[96];
+    snprintf(text, sizeof text, "Output queue still holds %u bytes", static_cast<unsigned>(stat.cbOutQue));
+    Log(text);
+    return true;
 }
 
 void StdSerial::UpdateSendPercent() {

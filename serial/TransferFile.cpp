@@ -6,10 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "system/ErrorNumbers.h"
+
 namespace {
 
 // A failure must never read as success, also when Windows gave no code.
-int FailureNumber(int error) { return error != 0 ? error : 1; }
+int NeverSuccess(int error) { return error != 0 ? error : kUnmappedFailure; }
 
 }  // namespace
 
@@ -33,7 +35,7 @@ bool TransferFile::OpenForWrite() {
     return file_.Open(path_.get(), true, false, true) == 0;
 }
 
-int TransferFile::Error() const { return FailureNumber(file_.GetError()); }
+int TransferFile::Error() const { return NeverSuccess(file_.GetError()); }
 
 std::unique_ptr<char[]> TransferFile::ReadLine(int* length, bool* cut) {
     if (length != nullptr) *length = 0;

@@ -69,7 +69,7 @@ bool CheckAdministrator(bool show) {
     bool member = IsAdministratorMember();
     if (!member && show)
         ShowMessageBox(nullptr, TextOr(812, "You most login as Administrator to run this program!"),
-                       TextOr(338, "Error!"), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+                       TextOr(kMsgErrorCaption, "Error!"), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     if (member && show && IsVistaOrLater())
         ShowMessageBox(nullptr,
                        TextOr(813,

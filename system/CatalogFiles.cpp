@@ -12,6 +12,7 @@
 
 #include "system/FileAttributes.h"
 #include "system/Languages.h"
+#include "system/MessageCatalog.h"
 #include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "text/Paths.h"
@@ -21,7 +22,6 @@ const char kCatalogMarker[5] = "#CT#";
 
 namespace {
 
-constexpr uint32_t kMarkerEntry = 776;
 constexpr uint32_t kHeaderSize = 8;
 constexpr int kMaxSummaries = 32;
 
@@ -118,7 +118,7 @@ int ReadMessageCatalog(const char* path, MessageCatalog* out) {
     if (path == nullptr) return 0;
     OwnedCFile f(fopen(path, "rb"));
     uint32_t count = 0, size = 0;
-    if (!f || !ReadHeader(f.get(), &count, &size) || count <= kMarkerEntry || size == 0) return 0;
+    if (!f || !ReadHeader(f.get(), &count, &size) || count <= static_cast<uint32_t>(kMsgCatalogMarker) || size == 0) return 0;
     std::vector<unsigned char> offsets;
     char** table = nullptr;
     try {
@@ -141,7 +141,7 @@ int ReadMessageCatalog(const char* path, MessageCatalog* out) {
         sound = offset < size;
         table[i] = block + offset;
     }
-    if (!sound || strncmp(table[kMarkerEntry], kCatalogMarker, 4) != 0) {
+    if (!sound || strncmp(table[kMsgCatalogMarker], kCatalogMarker, 4) != 0) {
         FreeMessageCatalog(table);
         return 0;
     }

@@ -45,7 +45,7 @@ std::string ComposeError(const char* text, int errorNumber, const char* detail) 
         if (!s.empty() && (s.back() == '!' || s.back() == '.')) s.pop_back();
         out << ": " << detail;
     }
-    if (errorNumber != 0) out << "\n\n" << CatalogText(597) << ": " << CatalogText(errorNumber);
+    if (errorNumber != 0) out << "\n\n" << CatalogText(kMsgReason) << ": " << CatalogText(errorNumber);
     return out.str();
 }
 
@@ -65,12 +65,12 @@ bool ShowErrorBox(const char* text, int errorNumber, const char* detail, bool as
     BoundedText out(kBoxTextSize);
     out << ComposeError(text, errorNumber, detail).c_str();
     if (ask) {
-        out << "\n\n" << CatalogText(362) << "?\n\n\n\n\n\n";
-        return g_presenter(nullptr, out.str().c_str(), CatalogText(338),
+        out << "\n\n" << CatalogText(kMsgContinueQuestion) << "?\n\n\n\n\n\n";
+        return g_presenter(nullptr, out.str().c_str(), CatalogText(kMsgErrorCaption),
                            MB_YESNO | MB_ICONERROR | MB_TASKMODAL) == IDYES;
     }
     out << "\n\n\n\n";
-    g_presenter(nullptr, out.str().c_str(), CatalogText(338), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    g_presenter(nullptr, out.str().c_str(), CatalogText(kMsgErrorCaption), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     return false;
 }
 
@@ -87,10 +87,10 @@ int MessageBoxFormat(HWND owner, UINT type, const char* format, ...) {
     if (n < 0) text[0] = '\0';
     int caption;
     switch (type) {
-    case 0x2010: case 0x2014: caption = 338; break;
-    case 0x2023: case 0x2024: caption = 341; break;
-    case 0x2040: case 0x2044: caption = 342; break;
-    default: caption = 340; break;
+    case 0x2010: case 0x2014: caption = kMsgErrorCaption; break;
+    case 0x2023: case 0x2024: caption = kMsgQuestionCaption; break;
+    case 0x2040: case 0x2044: caption = kMsgInformationCaption; break;
+    default: caption = kMsgWarningCaption; break;
     }
     return g_presenter(owner, text, CatalogText(caption), type);
 }
@@ -98,7 +98,7 @@ int MessageBoxFormat(HWND owner, UINT type, const char* format, ...) {
 bool PostErrorToMainWnd(const char* text, int errorNumber) {
     if (static_cast<unsigned>(errorNumber) > 324) errorNumber = 1;
     BoundedText out(kBoxTextSize);
-    out << text << "\n\n" << CatalogText(597) << ": " << CatalogText(errorNumber);
+    out << text << "\n\n" << CatalogText(kMsgReason) << ": " << CatalogText(errorNumber);
     HWND wnd = AfxGetMainWnd();
     if (wnd != nullptr) {
         char* copy = StrDupNew(out.str().c_str());

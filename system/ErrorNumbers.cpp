@@ -38,6 +38,11 @@ int MapSystemError(int code) {
     return 1;
 }
 
+int FailureNumber(int code) {
+    const int own = MapSystemError(code);
+    return own != 0 ? own : kUnmappedFailure;
+}
+
 std::string FormatSystemError(int code) {
     DWORD error = code == 0 ? GetLastError() : static_cast<DWORD>(code);
     if (error == 0) return "No error detected.";

@@ -7,13 +7,13 @@
 #include <shobjidl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "system/FileSystemDetail.h"
 #include "system/Owned.h"
+#include "system/SystemVersion.h"
 #include "text/Paths.h"
 #include "text/StrBasics.h"
 
@@ -382,23 +382,7 @@ char* GetShortPath(char* out, const char* path) {
 }
 
 const char* FileNameForOldOs(const char* path) {
-    // 0 not known yet, 1 newer, 2 older; a failed query is asked again.
-    static std::atomic<int> kind{0};
-    if (kind.load() == 0) {
-        OSVERSIONINFOA info{};
-        info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        BOOL ok = GetVersionExA(&info);
-#pragma GCC diagnostic pop
-        if (ok) {
-            bool newer = info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4 &&
-                         info.dwMinorVersion != 0;
-            kind.store(newer ? 1 : 2);
-        }
-    }
-    if (path == nullptr) return path;
-    if (kind.load() == 1) return path;
+    if (path == nullptr || IsXpOrLaterCached()) return path;
     const char* slash = strrchr(path, '\\');
     return slash ? slash + 1 : path;
 }

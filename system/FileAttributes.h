@@ -93,7 +93,8 @@ bool IsShortcutFile(const char* path, bool nameOnly);
 bool ExpandShellPath(const char* path, char* out, int size);
 // GetShortPathNameA into out (1025 bytes): out, or NULL (out emptied).
 char* GetShortPath(char* out, const char* path);
-// The part after the last '\' on old systems, the whole path on newer ones.
+// The part after the last '\' before XP (see IsXpOrLaterCached), the whole
+// path on XP and later.
 const char* FileNameForOldOs(const char* path);
 
 // ---- File kinds

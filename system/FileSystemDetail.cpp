@@ -11,10 +11,7 @@ namespace fsdetail {
 
 int LastFailure() { return FailureOf(GetLastError()); }
 
-int FailureOf(DWORD code) {
-    int own = MapSystemError(static_cast<int>(code));
-    return own == 0 ? 1 : own;
-}
+int FailureOf(DWORD code) { return FailureNumber(static_cast<int>(code)); }
 
 // ---- Path texts ------------------------------------------------------------
 

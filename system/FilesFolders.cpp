@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/ErrorNumbers.h"
 #include "system/FileAttributes.h"
 #include "system/FileSystemDetail.h"
 #include "system/Owned.h"
@@ -22,14 +23,6 @@ using fsdetail::LastFailure;
 
 namespace {
 
-// Own numbers of the conditions these functions find themselves.
-constexpr int kFileNotFound = 13;   // ERROR_FILE_NOT_FOUND
-constexpr int kPathNotFound = 16;   // ERROR_PATH_NOT_FOUND
-constexpr int kCannotMake = 48;     // ERROR_CANNOT_MAKE
-constexpr int kInvalidName = 55;    // ERROR_INVALID_NAME
-constexpr int kNotAFolder = 62;     // ERROR_DIRECTORY
-constexpr int kFolderNotEmpty = 262;  // ERROR_DIR_NOT_EMPTY
-
 // Sub-folders whose path is longer are not descended into by the searches.
 constexpr size_t kSearchPathLimit = 256;
 
@@ -38,8 +31,8 @@ std::string Join(const std::string& folder, const char* name) { return folder + 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
-    size_t n = strlen(suffix);
-    return n <= text.size() && _stricmp(text.c_str() + (text.size() - n), suffix) == 0;
+    const size_t n = strlen(suffix);
+    return n <= text.size() && EqualNoCase(std::string_view(text).substr(text.size() - n), suffix);
 }
 
 // ---- Deleting ----------------------------------------------------------------

@@ -61,10 +61,7 @@ bool ReadWhole(HANDLE file, std::string& text) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (FoldUpper(text[at + i]) != FoldUpper(word[i])) return false;
-    return true;
+    return text.size() - at >= word.size() && EqualNoCase(text.substr(at, word.size()), word);
 }
 
 struct Location {

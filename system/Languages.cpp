@@ -57,11 +57,6 @@ const std::map<std::string, std::string>& LanguageCodeMap() {
     return map;
 }
 
-bool EqualNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && FoldLower(*a) == FoldLower(*b); ++a, ++b) {}
-    return FoldLower(*a) == FoldLower(*b);
-}
-
 // English text -> message number; empty when the catalog is English or the
 // English catalog cannot be read.
 std::mutex g_mapLock;
@@ -74,7 +69,7 @@ constexpr int kLastShared = 22648;
 void BuildEnglishMap() {
     std::map<std::string, int>& map = g_englishMap;
     map.clear();
-    if (!EqualNoCase(CatalogText(327), "en-US")) {
+    if (!EqualNoCase(CatalogText(kMsgLocaleCode), "en-US")) {
         const std::string path = GetExeFolderString("Msg\\msg_en-US.bin");
         MessageCatalog english = nullptr;
         const int count = ReadMessageCatalog(path.c_str(), &english);
@@ -181,6 +176,6 @@ bool IsCatalogFlagSet() {
 }
 
 bool IsJapaneseCatalog() {
-    const char* code = CatalogEntry(327);
+    const char* code = CatalogEntry(kMsgLocaleCode);
     return code != nullptr && EqualNoCase(code, "JP");
 }

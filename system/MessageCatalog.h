@@ -5,6 +5,17 @@
 
 using MessageCatalog = char**;
 
+// Message numbers that several places show or look for.
+constexpr int kMsgLocaleCode = 327;          // the catalog's locale code, "en-US"
+constexpr int kMsgErrorCaption = 338;        // "Error"
+constexpr int kMsgWarningCaption = 340;      // "Warning"
+constexpr int kMsgQuestionCaption = 341;     // "Question"
+constexpr int kMsgInformationCaption = 342;  // "Information"
+constexpr int kMsgContinueQuestion = 362;    // "Do you want to continue" (the box adds '?')
+constexpr int kMsgReason = 597;              // "Reason", before an error number's text
+constexpr int kMsgCatalogMarker = 776;       // begins with "#CT#" in every valid catalog
+constexpr int kMsgProductText = 5045;        // "Standard serial DNC protocol"
+
 // The process-wide catalog, or null before one was kept or installed.
 MessageCatalog GetMessageCatalog();
 

@@ -93,6 +93,6 @@ int StartWebServer(const char* program, const ArgumentList& arguments, const cha
 void InitProcess();
 
 // Sets the process's DPI awareness: per monitor (v2) with perMonitor, else
-// unaware with GDI scaling. The FreeLibrary result of user32.dll, 0 when it
-// cannot be loaded.
+// unaware with GDI scaling. Nonzero when user32.dll, loaded for the call,
+// was freed again; 0 when it cannot be loaded.
 BOOL SetDpiAwareness(bool perMonitor);

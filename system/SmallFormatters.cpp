@@ -88,19 +88,19 @@ std::string FillCatalogFormat(const char* format, const std::string* values, int
             ++p;
             continue;
         }
-        const char* spec = p + 1;
+        const char* conv = p + 1;
         bool left = false;
-        while (*spec != '\0' && strchr("-+ #0", *spec) != nullptr) left |= *spec++ == '-';
+        while (*conv != '\0' && strchr("-+ #0", *conv) != nullptr) left |= *conv++ == '-';
         int width = 0;
-        while (*spec >= '0' && *spec <= '9' && width < 1000) width = width * 10 + (*spec++ - '0');
-        while ((*spec >= '0' && *spec <= '9') || *spec == '.') ++spec;
-        while (*spec != '\0' && strchr("hlLqjzt", *spec) != nullptr) ++spec;
-        if (*spec == 'I') {  // "%I64d"
-            ++spec;
-            while (*spec >= '0' && *spec <= '9') ++spec;
+        while (*conv >= '0' && *conv <= '9' && width < 1000) width = width * 10 + (*conv++ - '0');
+        while ((*conv >= '0' && *conv <= '9') || *conv == '.') ++conv;
+        while (*conv != '\0' && strchr("hlLqjzt", *conv) != nullptr) ++conv;
+        if (*conv == 'I') {  // "%I64d"
+            ++conv;
+            while (*conv >= '0' && *conv <= '9') ++conv;
         }
-        if (*spec == '\0') break;
-        p = spec;
+        if (*conv == '\0') break;
+        p = conv;
         const std::string value = next < count ? values[next] : std::string();
         ++next;
         const size_t pad = static_cast<size_t>(width) > value.size() ? width - value.size() : 0;

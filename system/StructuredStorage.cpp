@@ -98,14 +98,14 @@ bool SetFileSummaryProperty(const char* path, const char* title) {
     if (FAILED(sets->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
                             STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, summary.out())))
         return false;
-    PROPSPEC spec = {};
-    spec.ulKind = PRSPEC_PROPID;
-    spec.propid = PIDSI_TITLE;
+    PROPSPEC prop = {};
+    prop.ulKind = PRSPEC_PROPID;
+    prop.propid = PIDSI_TITLE;
     PROPVARIANT value;
     PropVariantInit(&value);
     value.vt = VT_LPWSTR;
     value.pwszVal = const_cast<LPWSTR>(wideTitle.c_str());
-    return SUCCEEDED(summary->WriteMultiple(1, &spec, &value, PID_FIRST_USABLE));
+    return SUCCEEDED(summary->WriteMultiple(1, &prop, &value, PID_FIRST_USABLE));
 }
 
 bool ExtractStorageStream(const char* path, char* outName, bool checkSignature) {

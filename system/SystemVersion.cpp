@@ -53,15 +53,17 @@ bool IsVistaOrLater() {
 
 bool IsPreVista() { return !IsVistaOrLater(); }
 
+bool IsXpOrLaterVersion(DWORD platformId, DWORD major, DWORD minor) {
+    return platformId == VER_PLATFORM_WIN32_NT && (major > 5 || (major == 5 && minor >= 1));
+}
+
 bool IsXpOrLaterCached() {
     // 0 not known yet, 1 yes, 2 no; a failed query is asked again next time.
     static std::atomic<int> known{0};
     if (known.load() == 0) {
         OSVERSIONINFOA info;
         if (!QueryVersion(&info)) return false;
-        const bool yes = info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4 &&
-                         info.dwMinorVersion != 0;
-        known.store(yes ? 1 : 2);
+        known.store(IsXpOrLaterVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion) ? 1 : 2);
     }
     return known.load() == 1;
 }

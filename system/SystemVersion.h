@@ -6,8 +6,11 @@
 bool IsWinNT();          // GetVersionExA's platform is NT
 bool IsVistaOrLater();   // NT with major version 6 or more (asked once)
 bool IsPreVista();       // !IsVistaOrLater()
-// NT, major version above 4 and minor version not 0, asked once (again
-// while GetVersionExA fails; false then).
+// XP or later: NT with major version above 5, or 5 with minor version 1 or
+// more (5.0 is 2000; 6.0, 10.0 and the like are newer than XP).
+bool IsXpOrLaterVersion(DWORD platformId, DWORD major, DWORD minor);
+// IsXpOrLaterVersion of this system, asked once (again while GetVersionExA
+// fails; false then).
 bool IsXpOrLaterCached();
 // A 32-bit process on 64-bit Windows; false where the system cannot say.
 bool IsWow64();

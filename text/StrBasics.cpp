@@ -17,10 +17,8 @@ const char kLeadingTrimSet[] = " \n\t\v\b\r\f\a";
 bool IsSpace(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
 bool MatchesNoCaseAt(const char* text, const char* pattern) {
-    for (; *pattern; ++pattern, ++text) {
-        if (*text == '\0' || FoldUpper(*text) != FoldUpper(*pattern)) return false;
-    }
-    return true;
+    const size_t n = strlen(pattern);
+    return strnlen(text, n) == n && EqualNoCase({text, n}, {pattern, n});
 }
 
 int AppendV(char* text, const char* separator, const char* format, va_list args) {
@@ -81,6 +79,13 @@ char FoldLower(char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
     if (c >= 'a' && c <= 'z') return c;
     return static_cast<char>(tolower(static_cast<unsigned char>(c)));
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
+    return true;
 }
 
 size_t StrLenSafe(const char* text) { return text ? strlen(text) : 0; }

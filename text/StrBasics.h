@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 size_t StrLenSafe(const char* text);                       // 0 for NULL
 size_t StrSpan(const char* text, const char* set);         // strspn
@@ -70,3 +71,7 @@ bool IsLeadingTrimChar(char c);
 // Byte-wise case folding used by every case-insensitive function here.
 char FoldUpper(char c);
 char FoldLower(char c);
+// The same bytes but for case (FoldUpper); texts with embedded NULs compare
+// whole. The one case-insensitive equality of the system: a prefix, suffix
+// or counted range is a view of that part.
+bool EqualNoCase(std::string_view a, std::string_view b);

@@ -79,13 +79,6 @@ bool RangeFits(int begin, int end, size_t length) {
     return begin >= 0 && begin <= end && static_cast<size_t>(end) <= length;
 }
 
-bool EqualNoCase(const char* a, const char* b, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (FoldUpper(a[i]) != FoldUpper(b[i])) return false;
-    }
-    return true;
-}
-
 bool NeedsEscape(char c, const char* set) { return c != '\0' && strchr(set, c) != nullptr; }
 
 const char kFullSet[] = "^.[]$()|*+?{},\\<>";
@@ -159,8 +152,9 @@ bool TwoRangesEqualNoCase(int start1, int end2, int end1, int start2, const char
         return false;
     }
     if (end1 - start1 != end3 - offset1 || to2 - from2 != otherTo2 - otherFrom2) return false;
-    return EqualNoCase(text + start1, other + offset1, end1 - start1) &&
-           EqualNoCase(text + from2, other + otherFrom2, to2 - from2);
+    const size_t first = static_cast<size_t>(end1 - start1), second = static_cast<size_t>(to2 - from2);
+    return EqualNoCase({text + start1, first}, {other + offset1, first}) &&
+           EqualNoCase({text + from2, second}, {other + otherFrom2, second});
 }
 
 int EscapeRegex(char* dst, const char* src, int len) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Afx.h"
+#include "serial/RunResults.h"
 #include "serial/StdSerial.h"
 #include "system/MessageCatalog.h"
 #include "system/Trace.h"
@@ -13,7 +14,7 @@ int DllInit(char** catalog) {
     KeepMessageCatalog(catalog);
     // The host's thread: its main window receives the texts we post.
     AfxAttachCurrentThread();
-    const bool ok = GetMessageCatalog() != nullptr && CatalogEntry(776) != nullptr;
+    const bool ok = GetMessageCatalog() != nullptr && CatalogEntry(kMsgCatalogMarker) != nullptr;
     if (TraceIsOn()) TraceLine(ok ? "DLLINIT: DllInit OK: %s" : "DLLINIT: DllInit failed: %s", "DIdoviri");
     return ok ? 0 : 12;
 }
@@ -23,17 +24,17 @@ int DllVersion() { return kPluginVersion; }
 int ProtocolInfo(char* id, char* text) {
     if (id != nullptr) memcpy(id, "STANDARDSERIAL", 15);
     if (text != nullptr) {
-        const char* product = GetMessageCatalog() ? CatalogEntry(5045) : "???";
+        const char* product = GetMessageCatalog() ? CatalogEntry(kMsgProductText) : "???";
         strcpy(text, product ? product : "");
     }
     return kPluginVersion;
 }
 
 int ProtocolRun(RunRecord* record) {
-    if (record == nullptr) return 2;
+    if (record == nullptr) return kRunNoEngine;
     auto* engine = new (std::nothrow) StdSerial(record);
     record->engine = engine;
-    if (engine == nullptr) return 2;
+    if (engine == nullptr) return kRunNoEngine;
     engine->LoadSettings("STANDARDSERIAL", record->settingsPath);
     engine->receiving = record->mode == 2 || record->mode == 4;
     return engine->Open();

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "config/GFile.h"
+#include "support/TestBytes.h"
 #include "system/TempFolder.h"
+#include "system/ErrorNumbers.h"
 #include "text/GString.h"
 
 namespace {
-
-// Own numbers the wrapper returns.
-constexpr int kNotOpen = 3;
-constexpr int kNoName = 8;
-constexpr int kFileNotFound = 13;
-constexpr int kFileExists = 47;
-constexpr int kNameTooLong = 59;
 
 constexpr int kEngineSize = 32767;  // what the transfer engine passes
 
@@ -32,15 +27,9 @@ bool operator==(const Piece& a, const Piece& b) {
     return a.text == b.text && a.ended == b.ended && a.truncated == b.truncated && a.eof == b.eof;
 }
 
+// Shown, shortened for failure messages.
 std::string Show(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') out += "<CR>";
-        else if (c == '\n') out += "<LF>";
-        else if (c == '\t') out += "<TAB>";
-        else if (c < 32 || c > 126) out += "<" + std::to_string(c) + ">";
-        else out += static_cast<char>(c);
-    }
+    const std::string out = Shown(bytes);
     return out.size() > 60 ? out.substr(0, 28) + "..(" + std::to_string(bytes.size()) + " bytes).." +
                                  out.substr(out.size() - 20)
                            : out;
@@ -242,12 +231,6 @@ struct ModeCase {
     int nulCount;
 };
 
-std::string Bytes(std::initializer_list<int> codes) {
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
-
 const std::string kMixed = Bytes({'a', 0, 'b', '\t', 'c', '\r', '\n'});
 
 std::vector<ModeCase> ModeCases() {
@@ -299,7 +282,8 @@ TEST(GFileLines, LineModes) {
             }
         }
         ASSERT_EQ(pieces.size(), c.pieces.size());
-        for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(Show(pieces[i]), Show(c.pieces[i])) << "piece " << i;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_TRUE(pieces[i] == c.pieces[i]) << "piece " << i << ": " << Show(pieces[i]) << " / " << Show(c.pieces[i]);
         EXPECT_EQ(file.GetReplacedCount(), c.nulCount);
     }
 }

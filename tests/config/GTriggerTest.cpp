@@ -10,27 +10,13 @@
 #include "IniTestFiles.h"
 #include "config/GIniFile.h"
 #include "config/GTrigger.h"
+#include "support/TestBytes.h"
 #include "text/GString.h"
 #include "text/regex/Regex.h"
 
 using namespace initest;
 
 namespace {
-
-std::string Bytes(const GString& s) { return std::string(s.GetBuffer(), static_cast<size_t>(s.GetLength())); }
-
-// Printable form of a byte run for failure messages.
-std::string Show(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\" + std::to_string(c);
-        }
-    }
-    return out;
-}
 
 struct FindResult {
     int length;
@@ -83,7 +69,7 @@ TEST(TriggerDefinition, PrefixKindsBlanksAndEscapes) {
         std::string row = std::string(c.definition) + (c.marked ? " marked" : "");
         EXPECT_EQ(t.SetFromDefinition(c.definition, c.marked), c.usable) << row;
         EXPECT_EQ(t.GetKind(), c.kind) << row;
-        EXPECT_EQ(Show(Bytes(t.GetPatternConst())), Show(c.pattern)) << row;
+        EXPECT_EQ(Shown(Bytes(t.GetPatternConst())), Shown(c.pattern)) << row;
         EXPECT_EQ(t.IsRegex(), c.kind == TRIGGER_REGEX || c.kind == TRIGGER_REGEX_MARKED) << row;
     }
 }
@@ -207,7 +193,7 @@ void RunFindCases(const std::vector<FindCase>& cases, bool skip) {
         if (skip) t.SetCommentChars('(', ')', '/');
         ASSERT_TRUE(t.Set(c.pattern, c.kind)) << c.pattern;
         FindResult r = FindIn(t, c.text);
-        std::string row = "kind " + std::to_string(c.kind) + " " + Show(c.pattern) + " in " + Show(c.text);
+        std::string row = "kind " + std::to_string(c.kind) + " " + Shown(c.pattern) + " in " + Shown(c.text);
         EXPECT_EQ(r.length, c.length) << row;
         EXPECT_EQ(r.offset, c.offset) << row;
         EXPECT_EQ(t.Contains(c.text.data(), static_cast<int>(c.text.size())), c.length > 0) << row;
@@ -707,7 +693,7 @@ TEST_F(TriggerIni, ReadsDefinitionsFromASection) {
         GTrigger t;
         EXPECT_EQ(t.SetFromIni(&ini, c.key, c.marked, "STANDARDSERIAL"), c.usable) << c.key;
         EXPECT_EQ(t.GetKind(), c.kind) << c.key;
-        EXPECT_EQ(Show(Bytes(t.GetPatternConst())), Show(c.pattern)) << c.key;
+        EXPECT_EQ(Shown(Bytes(t.GetPatternConst())), Shown(c.pattern)) << c.key;
     }
     GTrigger prog;
     ASSERT_TRUE(prog.SetFromIni(&ini, "PROGTRIG", true, "STANDARDSERIAL"));

@@ -9,6 +9,7 @@
 
 #include "host/HostCli.h"
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 #include "serial/plugin/MonitorRing.h"
 
 namespace {
@@ -193,8 +194,8 @@ TEST(HostCli, MonitorEntriesShowDirectionAndEveryByte) {
 
 TEST(HostCli, RunErrorTexts) {
     HostCatalog catalog;
-    EXPECT_EQ(RunErrorText(313, catalog.Table()), "the port could not be opened");
-    EXPECT_EQ(RunErrorText(6268, catalog.Table()), "the start line or the start trigger is not in the file");
+    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table()), "the port could not be opened");
+    EXPECT_EQ(RunErrorText(kStartNotFound, catalog.Table()), "the start line or the start trigger is not in the file");
     // Other codes are the system's error numbers, texts of the catalog.
     EXPECT_EQ(RunErrorText(13, catalog.Table()), "The file could not be found.");
     EXPECT_EQ(RunErrorText(4711, catalog.Table()),
@@ -226,7 +227,7 @@ TEST(HostCli, Summaries) {
     RunSummary unknown = make(RunEnd::kUnknownStatus, true);
     unknown.status = 0x1000000;
     RunSummary failed = make(RunEnd::kRunFailed, true);
-    failed.code = 313;
+    failed.code = kOpenPortFailed;
     failed.detail = "the port could not be opened";
     RunSummary keep = make(RunEnd::kKeepFailed, false);
     keep.detail = "it could not be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp";

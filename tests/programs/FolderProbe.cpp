@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "system/HelpFiles.h"
 #include "system/ProductFolders.h"
 
 namespace {
@@ -46,6 +47,7 @@ std::string Answer(const std::string& request) {
         CleanOwnTempFolder();
         return "done";
     }
+    if (name == "helpbase") return GetHelpBaseName(arg.c_str()).GetString();
     if (name == "addpath") return AddDllFolderToPath() ? Env("PATH") : "<failed>";
     return "<unknown>";
 }

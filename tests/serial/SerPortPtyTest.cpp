@@ -43,7 +43,7 @@ TEST(SerPortPty, OpenAndCloseAMappedPort) {
 TEST(SerPortPty, UnmappedPortDoesNotOpen) {
     TestPort port;
     ASSERT_TRUE(port.SetPortName("COM249"));
-    EXPECT_EQ(port.Open(), 313);
+    EXPECT_EQ(port.Open(), kOpenPortFailed);
     EXPECT_TRUE(port.StopThread(0));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Afx.h"
+#include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "support/SimPort.h"
 #include "support/TestPort.h"
@@ -225,19 +226,19 @@ struct OpenFailureRow {
 // Each row makes one step of Open fail; none may leave a handle open.
 TEST(SerPort, OpenFailuresCloseEverything) {
     const OpenFailureRow rows[] = {
-        {"port cannot be opened", [](SimPort& s, TestPort&) { s.Fail("CreateFileA", ERROR_ACCESS_DENIED); }, 313},
-        {"port of another name", [](SimPort&, TestPort& p) { p.SetPortName("COM10"); }, 313},
+        {"port cannot be opened", [](SimPort& s, TestPort&) { s.Fail("CreateFileA", ERROR_ACCESS_DENIED); }, kOpenPortFailed},
+        {"port of another name", [](SimPort&, TestPort& p) { p.SetPortName("COM10"); }, kOpenPortFailed},
         {"port name too long for the device name",
-         [](SimPort&, TestPort& p) { EXPECT_FALSE(p.SetPortName(std::string(101, 'C').c_str())); }, 313},
-        {"queue sizes refused", [](SimPort& s, TestPort&) { s.Fail("SetupComm", ERROR_INVALID_PARAMETER); }, 318},
-        {"event mask refused", [](SimPort& s, TestPort&) { s.Fail("SetCommMask", ERROR_INVALID_PARAMETER); }, 318},
-        {"purge refused", [](SimPort& s, TestPort&) { s.Fail("PurgeComm", ERROR_INVALID_PARAMETER); }, 318},
-        {"time-outs refused", [](SimPort& s, TestPort&) { s.Fail("SetCommTimeouts", ERROR_INVALID_PARAMETER); }, 318},
+         [](SimPort&, TestPort& p) { EXPECT_FALSE(p.SetPortName(std::string(101, 'C').c_str())); }, kOpenPortFailed},
+        {"queue sizes refused", [](SimPort& s, TestPort&) { s.Fail("SetupComm", ERROR_INVALID_PARAMETER); }, kOpenSetupFailed},
+        {"event mask refused", [](SimPort& s, TestPort&) { s.Fail("SetCommMask", ERROR_INVALID_PARAMETER); }, kOpenSetupFailed},
+        {"purge refused", [](SimPort& s, TestPort&) { s.Fail("PurgeComm", ERROR_INVALID_PARAMETER); }, kOpenSetupFailed},
+        {"time-outs refused", [](SimPort& s, TestPort&) { s.Fail("SetCommTimeouts", ERROR_INVALID_PARAMETER); }, kOpenSetupFailed},
         // Only exactly TRUE counts as success.
-        {"time-outs answered 2", [](SimPort& s, TestPort&) { s.setCommTimeoutsResult = 2; }, 318},
-        {"DCB refused", [](SimPort& s, TestPort&) { s.Fail("SetCommState", ERROR_INVALID_PARAMETER); }, 320},
-        {"data bits the device rejects", [](SimPort&, TestPort& p) { p.dataBits = 9; }, 320},
-        {"OnOpen refuses", [](SimPort&, TestPort& p) { p.openResult = 6268; }, 6268},
+        {"time-outs answered 2", [](SimPort& s, TestPort&) { s.setCommTimeoutsResult = 2; }, kOpenSetupFailed},
+        {"DCB refused", [](SimPort& s, TestPort&) { s.Fail("SetCommState", ERROR_INVALID_PARAMETER); }, kOpenDcbRefused},
+        {"data bits the device rejects", [](SimPort&, TestPort& p) { p.dataBits = 9; }, kOpenDcbRefused},
+        {"OnOpen refuses", [](SimPort&, TestPort& p) { p.openResult = kStartNotFound; }, kStartNotFound},
         {"read event", [](SimPort& s, TestPort&) { s.FailEventNumber(1); }, 9},
         {"write event", [](SimPort& s, TestPort&) { s.FailEventNumber(2); }, 9},
         {"status event", [](SimPort& s, TestPort&) { s.FailEventNumber(3); }, 9},
@@ -269,7 +270,7 @@ TEST(SerPort, FailedOpenAfterARunDoesNotWaitForTheOldThread) {
     OpenAndRun(sim, port);
     ASSERT_TRUE(port.Close());
     sim.Fail("CreateFileA", ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(port.Open(), 313);
+    EXPECT_EQ(port.Open(), kOpenPortFailed);
     const ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(port.StopThread(0));
     EXPECT_LT(GetTickCount64() - start, 50u);

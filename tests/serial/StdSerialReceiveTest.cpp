@@ -11,32 +11,12 @@
 #include "serial/StdSerial.h"
 #include "serial/plugin/MonitorRing.h"
 #include "system/ProductFolders.h"
+#include "support/CodeListText.h"
 #include "support/SimPort.h"
+#include "support/TestBytes.h"
 #include "system/TempFolder.h"
 
 namespace {
-
-CodeList Codes(const std::string& bytes) {
-    return CodeList(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-}
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-// Shows control bytes readably in failure messages.
-std::string Shown(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c == '\r')
-            out += "<CR>";
-        else if (c == '\n')
-            out += "<LF>";
-        else if (c < 32 || c > 126)
-            out += "<" + std::to_string(c) + ">";
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
 
 // An engine in a receive mode whose target is a "~CC" file of its own.
 class Receiver {
@@ -57,7 +37,7 @@ public:
     void Open() { ASSERT_EQ(engine_->OnOpen(), 0); }
     // What the I/O loop hands the engine.
     void Receive(const std::string& bytes) {
-        engine_->OnDataReceived(Bytes(bytes), static_cast<int>(bytes.size()));
+        engine_->OnDataReceived(U(bytes), static_cast<int>(bytes.size()));
     }
     void EmptyRead() { engine_->OnReadTimeout(0, StdSerial::kReceiveReadSize); }
     // Hands the bytes over in chunks of the given size (0 = whole); true
@@ -66,7 +46,7 @@ public:
         if (chunk == 0) chunk = bytes.size() ? bytes.size() : 1;
         for (size_t at = 0; at < bytes.size(); at += chunk) {
             const size_t n = std::min(chunk, bytes.size() - at);
-            if (engine_->AddReceivedData(Bytes(bytes) + at, static_cast<int>(n))) return true;
+            if (engine_->AddReceivedData(U(bytes) + at, static_cast<int>(n))) return true;
         }
         return false;
     }
@@ -108,14 +88,14 @@ TEST(StdSerialReceive, FindBytes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.data + " / " + row.pattern);
-        EXPECT_EQ(StdSerial::FindBytes(Bytes(row.data), static_cast<int>(row.data.size()), Bytes(row.pattern),
+        EXPECT_EQ(StdSerial::FindBytes(U(row.data), static_cast<int>(row.data.size()), U(row.pattern),
                                        static_cast<int>(row.pattern.size())),
                   row.expected);
     }
     const std::string withNul("a\0b", 3);
     const std::string nulB("\0b", 2);
-    EXPECT_EQ(StdSerial::FindBytes(Bytes(withNul), 3, Bytes(nulB), 2), 1);
-    EXPECT_EQ(StdSerial::FindBytes(nullptr, 3, Bytes(nulB), 2), -1);
+    EXPECT_EQ(StdSerial::FindBytes(U(withNul), 3, U(nulB), 2), 1);
+    EXPECT_EQ(StdSerial::FindBytes(nullptr, 3, U(nulB), 2), -1);
 }
 
 // ---- Line ends --------------------------------------------------------------

@@ -14,12 +14,12 @@
 #include "serial/plugin/MonitorRing.h"
 #include "system/ErrorNumbers.h"
 #include "system/TempFolder.h"
+#include "support/CodeListText.h"
 #include "support/SimPort.h"
+#include "support/TestBytes.h"
 
 namespace {
 
-const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-CodeList Codes(const std::string& bytes) { return CodeList(U(bytes), static_cast<int>(bytes.size())); }
 unsigned Bit(unsigned bit) { return bit; }  // a DCB flag as a value
 
 // What the engine hands the port, chunk by chunk, each reported as written
@@ -955,6 +955,64 @@ TEST(StdSerialSendSim, DelayBeforeEachLine) {
     // A delay before the end too: the reader looks for a fourth line.
     EXPECT_GE(sim.Calls("Sleep").size(), 4u);
     EXPECT_TRUE(engine.Close());
+}
+
+// A driver that still holds bytes after their writes completed: the send
+// is finished only once its output queue is empty, or when the queue has
+// not moved for its line time and a margin; the close then keeps the
+// output. A transmit time-out or a cancel during the wait purges it.
+TEST(StdSerialSendSim, FinishWaitsForTheOutputQueue) {
+    constexpr DWORD kPurgeInput = PURGE_RXABORT | PURGE_RXCLEAR;
+    constexpr DWORD kPurgeAll = kPurgeInput | PURGE_TXABORT | PURGE_TXCLEAR;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<uint64_t, DWORD>> queue;  // sim time, bytes queued from then on
+        int baudRate;
+        int tranTimeout;
+        bool cancel;
+        int32_t status;
+        DWORD closePurge;
+        uint64_t finishedAfterMs;  // sim time of the last look at the queue
+    };
+    const Row rows[] = {
+        {"queue empties", {{0, 500}, {3000, 200}, {6000, 0}}, 9600, 0, false, kStatusFinished, kPurgeInput, 6000},
+        {"queue never moves: line time and margin", {{0, 500}}, 9600, 0, false, kStatusFinished, kPurgeInput, 0},
+        {"queue never moves: transmit time-out", {{0, 500}}, 1200, 1, false, kStatusTransmitTimeout, kPurgeAll, 0},
+        {"cancel while waiting", {{0, 500}}, 1200, 0, true, 0, kPurgeAll, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        SimPort sim;
+        HostRecord record;
+        record->mode = 1;
+        strcpy(record->transferPath, folder.Write("p.nc", "N1\r\nN2\r\n").c_str());
+        StdSerial engine(record.get());
+        engine.tranCrlf = Codes("\r\n");
+        engine.readTotalTimeout = 100;
+        engine.baudRate = row.baudRate;
+        engine.tranTimeout = row.tranTimeout;
+        ASSERT_TRUE(engine.SetPortName("COM9"));
+        for (const auto& [at, bytes] : row.queue) sim.At(at, [&sim, bytes] { sim.SetQueuedOutput(bytes); });
+        ASSERT_EQ(engine.Open(), 0);
+        if (row.cancel) {
+            Sleep(300);
+            EXPECT_EQ(record->status, 0);
+            EXPECT_TRUE(engine.StopThread(5000));
+        }
+        const ULONGLONG end = GetTickCount64() + 10000;
+        while (!engine.threadEnded && GetTickCount64() < end) Sleep(1);
+        ASSERT_TRUE(engine.threadEnded);
+        EXPECT_EQ(sim.MachineReceived(), "N1\r\nN2\r\n");
+        EXPECT_EQ(record->status, row.status);
+        const std::vector<SimPort::Call> looks = sim.Calls("ClearCommError");
+        ASSERT_FALSE(looks.empty());
+        EXPECT_GE(looks.back().time, row.finishedAfterMs);
+        EXPECT_TRUE(engine.Close());
+        const std::vector<SimPort::Call> purges = sim.Calls("PurgeComm");
+        ASSERT_EQ(purges.size(), 2u);  // Open's, Close's
+        EXPECT_EQ(purges.back().arg, row.closePurge);
+    }
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "serial/TransferFile.h"
+#include "support/TestBytes.h"
 #include "system/TempFolder.h"
 
 namespace {
-
-const uint8_t* U(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
 // Every line left, "|"-joined.
 std::string RestOfLines(TransferFile& file) {

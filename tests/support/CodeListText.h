@@ -6,6 +6,11 @@
 
 #include "serial/CodeList.h"
 
+// A list of exactly these bytes.
+inline CodeList Codes(const std::string& bytes) {
+    return CodeList(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
 // The list's bytes as numbers, for readable comparisons.
 inline std::vector<int> Codes(const CodeList& list) {
     std::vector<int> codes;

@@ -113,6 +113,11 @@ DWORD SimPort::OutQueue() {
     return outQueue_;
 }
 
+void SimPort::SetQueuedOutput(DWORD bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queuedOutput_ = bytes;
+}
+
 DWORD SimPort::Mask() {
     std::lock_guard<std::mutex> lock(mutex_);
     return mask_;
@@ -607,7 +612,7 @@ BOOL WINAPI SimPort::SimClearCommError(HANDLE h, LPDWORD errors, LPCOMSTAT stat)
         stat->fDsrHold = s->dcb_.fOutxDsrFlow && !s->machineDtr_;
         stat->fXoffHold = s->dcb_.fOutX && s->xoffHeld_;
         stat->cbInQue = static_cast<DWORD>(s->input_.size());
-        stat->cbOutQue = s->write_.pending ? static_cast<DWORD>(s->write_.data.size()) : 0;
+        stat->cbOutQue = s->queuedOutput_ + (s->write_.pending ? static_cast<DWORD>(s->write_.data.size()) : 0);
     }
     return TRUE;
 }

@@ -75,6 +75,9 @@ public:
     // Completes every pending operation with FALSE and error (995 = aborted).
     void FailPending(DWORD error);
     std::string MachineReceived();  // what our writes delivered, in order
+    // Bytes a buffering driver still holds after their writes completed:
+    // ClearCommError counts them in cbOutQue besides a pending write.
+    void SetQueuedOutput(DWORD bytes);
     bool OurDtr();
     bool OurRts();
 
@@ -175,6 +178,7 @@ private:
     COMMTIMEOUTS timeouts_{};
     DWORD inQueue_ = 0;
     DWORD outQueue_ = 0;
+    DWORD queuedOutput_ = 0;
     Op read_;
     Op write_;
     Op status_;

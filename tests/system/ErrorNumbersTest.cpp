@@ -38,6 +38,27 @@ TEST(MapSystemError, Table) {
     for (const MapCase& c : kMapCases) EXPECT_EQ(MapSystemError(c.code), c.own) << "code " << c.code;
 }
 
+TEST(MapSystemError, NamedNumbersAreTheMappedOnes) {
+    const MapCase named[] = {
+        {ERROR_FILE_NOT_FOUND, kFileNotFound}, {ERROR_PATH_NOT_FOUND, kPathNotFound},
+        {ERROR_ACCESS_DENIED, kAccessDenied},  {ERROR_FILE_EXISTS, kFileExists},
+        {ERROR_CANNOT_MAKE, kCannotMake},      {ERROR_INVALID_NAME, kInvalidName},
+        {ERROR_ALREADY_EXISTS, kAlreadyExists}, {ERROR_FILENAME_EXCED_RANGE, kNameTooLong},
+        {ERROR_DIRECTORY, kNotAFolder},        {ERROR_DIR_NOT_EMPTY, kFolderNotEmpty},
+        {ERROR_INVALID_FUNCTION, kUnmappedFailure},
+    };
+    for (const MapCase& c : named) EXPECT_EQ(MapSystemError(c.code), c.own) << "code " << c.code;
+}
+
+TEST(FailureNumber, NeverZero) {
+    EXPECT_EQ(FailureNumber(ERROR_FILE_NOT_FOUND), kFileNotFound);
+    EXPECT_EQ(FailureNumber(0), kUnmappedFailure) << "failed while the code says success";
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(FailureNumber(), kAccessDenied);
+    SetLastError(0);
+    EXPECT_EQ(FailureNumber(), kUnmappedFailure);
+}
+
 TEST(MapSystemError, MinusOneTakesTheLastError) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(MapSystemError(-1), 16);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/FileAttributes.h"
+#include "system/SystemVersion.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -29,13 +30,6 @@ FILETIME FileTimeOf(int year, int month, int day, int hour = 0, int minute = 0, 
 }
 
 // A drive letter that the prefix does not map.
-std::string UnusedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char d = 'Y'; d >= 'D'; --d)
-        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
-    return "";
-}
-
 // Makes a shortcut to target with arguments; false when the shell cannot.
 bool MakeShortcut(const std::string& lnk, const std::string& target, const char* args) {
     HRESULT init = CoInitialize(nullptr);
@@ -427,8 +421,8 @@ TEST(FileAttributes, FileNameForOldOs) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ASSERT_TRUE(GetVersionExA(&info));
 #pragma GCC diagnostic pop
-    bool newer = info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 4 &&
-                 info.dwMinorVersion != 0;
+    bool newer = IsXpOrLaterVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
+    EXPECT_TRUE(newer) << "no system this runs on is older than XP";
     const char* path = "C:\\dir\\file.nc";
     EXPECT_STREQ(FileNameForOldOs(path), newer ? path : "file.nc");
     EXPECT_STREQ(FileNameForOldOs("file.nc"), "file.nc");

@@ -7,27 +7,11 @@
 #include <string>
 
 #include "system/FileAttributes.h"
+#include "system/ErrorNumbers.h"
 #include "system/FilesFolders.h"
 #include "system/TempFolder.h"
 
 namespace {
-
-// Own numbers these functions return.
-constexpr int kFileNotFound = 13;
-constexpr int kPathNotFound = 16;
-constexpr int kAccessDenied = 18;
-constexpr int kCannotMake = 48;
-constexpr int kInvalidName = 55;
-constexpr int kAlreadyExists = 58;
-constexpr int kNotAFolder = 62;
-constexpr int kFolderNotEmpty = 262;
-
-std::string UnusedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char d = 'Y'; d >= 'D'; --d)
-        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
-    return "";
-}
 
 // Files in the folder whose names begin with "~CC".
 int OwnTempFilesIn(const std::string& folder) {

@@ -13,6 +13,7 @@
 
 #include "system/FileAttributes.h"
 #include "system/ProductFolders.h"
+#include "support/FolderProbe.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -53,72 +54,10 @@ std::string OwnExeFolder() {
     return exe.substr(0, exe.rfind('\\'));
 }
 
-std::string UnusedDrive() {
-    DWORD drives = GetLogicalDrives();
-    for (char d = 'Y'; d >= 'D'; --d)
-        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
-    return "";
-}
-
 std::string ShellFolderPath(int csidl) {
     char path[MAX_PATH] = {};
     SHGetFolderPathA(nullptr, csidl, nullptr, 0, path);
     return path;
-}
-
-// Copies the folder probe program to path and runs it with the requests;
-// the answers by request.
-std::map<std::string, std::string> RunProbe(const std::string& path, const std::vector<std::string>& requests) {
-    std::map<std::string, std::string> answers;
-    std::string probe = OwnExeFolder() + "\\FolderProbe.exe";
-    if (!CopyFileA(probe.c_str(), path.c_str(), FALSE)) {
-        ADD_FAILURE() << "cannot copy " << probe << " to " << path;
-        return answers;
-    }
-    std::string command = "\"" + path + "\"";
-    for (const std::string& r : requests) command += " \"" + r + "\"";
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        ADD_FAILURE() << "no pipe";
-        return answers;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-        char block[4096];
-        DWORD got;
-        while (ReadFile(readEnd, block, sizeof block, &got, nullptr) && got > 0) output.append(block, got);
-        WaitForSingleObject(process.hProcess, 30000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        ADD_FAILURE() << "cannot start " << path;
-    }
-    CloseHandle(readEnd);
-    size_t pos = 0;
-    while (pos < output.size()) {
-        size_t end = output.find('\n', pos);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Each line is "request=answer"; a request may hold '=' itself.
-        for (const std::string& r : requests)
-            if (line.compare(0, r.size() + 1, r + "=") == 0) answers[r] = line.substr(r.size() + 1);
-        pos = end + 1;
-    }
-    return answers;
 }
 
 // Removes the per-user data folder that a probe of this base name made.
@@ -244,7 +183,7 @@ TEST(ProductFolders, DataFolderByProgramName) {
         {"Edit.Pro.exe", appData + "\\ZUVUZ 2025\\Edit.Pro"},
     };
     for (const Case& c : cases) {
-        auto answers = RunProbe(bin + "\\" + c.exe, {"data", "exe"});
+        auto answers = RunFolderProbe(bin + "\\" + c.exe, {"data", "exe"});
         EXPECT_EQ(answers["data"], c.data) << c.exe;
         EXPECT_EQ(answers["exe"], bin) << c.exe;
     }
@@ -258,7 +197,7 @@ TEST(ProductFolders, DllFolderAndLibraryPaths) {
     TempFolder dir;
     std::string bin = dir.MakeFolder("inst\\bin");
     std::string probe = bin + "\\DllProbe.exe";
-    auto answers = RunProbe(probe, {"dllfolder", "dllpath=a.dll"});
+    auto answers = RunFolderProbe(probe, {"dllfolder", "dllpath=a.dll"});
     EXPECT_EQ(answers["dllfolder"], bin) << "no Dll folder: the exe folder";
     EXPECT_EQ(answers["dllpath=a.dll"], "a.dll") << "left to the library search";
 
@@ -267,7 +206,7 @@ TEST(ProductFolders, DllFolderAndLibraryPaths) {
     dir.Write("inst\\bin\\both.dll", "beside");
     dir.Write("inst\\bin\\Dll\\both.dll", "in Dll");
     dir.MakeFolder("inst\\bin\\Dll\\folder.dll");
-    answers = RunProbe(probe, {"dllfolder", "dllpath=a.dll", "dllpath=b.dll", "dllpath=both.dll",
+    answers = RunFolderProbe(probe, {"dllfolder", "dllpath=a.dll", "dllpath=b.dll", "dllpath=both.dll",
                                "dllpath=folder.dll", "dllpath=c.dll"});
     EXPECT_EQ(answers["dllfolder"], bin + "\\Dll");
     EXPECT_EQ(answers["dllpath=a.dll"], bin + "\\DLL\\a.dll");
@@ -283,15 +222,15 @@ TEST(ProductFolders, AddDllFolderToPathPrefersTheExeFolder) {
     std::string bin = dir.MakeFolder("inst\\bin");
     std::string probe = bin + "\\PathProbe.exe";
     ScopedEnv path("PATH", "C:\\windows\\system32;C:\\windows");
-    auto answers = RunProbe(probe, {"addpath"});
+    auto answers = RunFolderProbe(probe, {"addpath"});
     EXPECT_EQ(answers["addpath"], bin + "\\Dll;C:\\windows\\system32;C:\\windows") << "neither exists";
 
     dir.MakeFolder("inst\\Dll");
-    answers = RunProbe(probe, {"addpath"});
+    answers = RunFolderProbe(probe, {"addpath"});
     EXPECT_EQ(answers["addpath"], inst + "\\Dll;C:\\windows\\system32;C:\\windows") << "the parent's";
 
     dir.MakeFolder("inst\\bin\\Dll");
-    answers = RunProbe(probe, {"addpath"});
+    answers = RunFolderProbe(probe, {"addpath"});
     EXPECT_EQ(answers["addpath"], bin + "\\Dll;C:\\windows\\system32;C:\\windows") << "the exe folder's";
 }
 
@@ -325,7 +264,7 @@ TEST(ProductFolders, CreateInstallFolders) {
     dir.Write("bin\\Sys\\MachineA.mch", "A");
     dir.Write("bin\\Sys\\Machine1.mch", "1");
     dir.Write("bin\\Sys\\Demo.INI", "[demo]");
-    RunProbe(bin + "\\InstallProbe.exe", {"install=Demo"});
+    RunFolderProbe(bin + "\\InstallProbe.exe", {"install=Demo"});
     for (const char* sub : {"Cfg", "Sys", "Data", "Machines"})
         EXPECT_TRUE(IsDirectory((bin + "\\" + sub).c_str())) << sub;
     EXPECT_EQ(TempFolder::Read(bin + "\\Machines\\MachineA.mch"), "A");
@@ -340,7 +279,7 @@ TEST(ProductFolders, CreateInstallFolders) {
     again.Write("bin\\Sys\\Demo.INI", "[demo]");
     again.Write("bin\\Machines\\Own.mch", "own");
     again.Write("bin\\Cfg\\Demo.INI", "mine");
-    RunProbe(bin2 + "\\InstallProbe.exe", {"install=Demo", "install"});
+    RunFolderProbe(bin2 + "\\InstallProbe.exe", {"install=Demo", "install"});
     EXPECT_EQ(TempFolder::CountEntries(bin2 + "\\Machines"), 1);
     EXPECT_EQ(TempFolder::Read(bin2 + "\\Cfg\\Demo.INI"), "mine") << "never overwritten";
 }
@@ -350,11 +289,11 @@ TEST(ProductFolders, FindHostEditorExe) {
     std::string bin = dir.MakeFolder("inst\\bin");
     std::string name = "HostProbe" + std::to_string(GetCurrentProcessId()) + ".exe";
     std::string probe = bin + "\\" + name;
-    auto answers = RunProbe(probe, {"host"});
+    auto answers = RunFolderProbe(probe, {"host"});
     EXPECT_EQ(answers["host"], "<none>");
 
     std::string beside = dir.Write("inst\\ZUVUZEdit\\ZUVUZEdit.exe", "exe");
-    answers = RunProbe(probe, {"host"});
+    answers = RunFolderProbe(probe, {"host"});
     EXPECT_EQ(answers["host"], beside);
 
     // The program's own App Paths entry comes first; one that names a
@@ -366,14 +305,14 @@ TEST(ProductFolders, FindHostEditorExe) {
     std::string missing = dir.Sub("nothing.exe");
     RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
                    static_cast<DWORD>(missing.size() + 1));
-    answers = RunProbe(probe, {"host"});
+    answers = RunFolderProbe(probe, {"host"});
     EXPECT_EQ(answers["host"], beside);
 
     std::string registered = dir.Write("elsewhere\\Editor.exe", "exe");
     RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(registered.c_str()),
                    static_cast<DWORD>(registered.size() + 1));
     RegCloseKey(h);
-    answers = RunProbe(probe, {"host"});
+    answers = RunFolderProbe(probe, {"host"});
     EXPECT_EQ(answers["host"], registered);
     RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
 }
@@ -387,7 +326,7 @@ TEST(ProductFolders, AppTempFolderIsMadeOnce) {
     ScopedEnv tmp("TMP", temp.c_str());
     ScopedEnv tempVar("TEMP", temp.c_str());
     std::string own = temp + "\\!VESKOTEMP-EDIT";
-    auto answers = RunProbe(bin + "\\Edit.Pro.exe", {"apptemp", "temp", "mktemp", "apptemp=clean", "userdata"});
+    auto answers = RunFolderProbe(bin + "\\Edit.Pro.exe", {"apptemp", "temp", "mktemp", "apptemp=clean", "userdata"});
     EXPECT_EQ(answers["temp"], own + "|" + own) << "the base name is cut at the first dot";
     EXPECT_TRUE(IsDirectory(own.c_str()));
     std::string made = answers["mktemp"];
@@ -407,10 +346,10 @@ TEST(ProductFolders, AppTempFolderCleaning) {
     std::string old = dir.Write("temp\\!VESKOTEMP-CLEANER\\sub\\old.tmp", "old");
     ASSERT_EQ(SetReadOnlyAttribute(old.c_str(), true), 0);
 
-    RunProbe(bin + "\\Cleaner.exe", {"apptemp"});
+    RunFolderProbe(bin + "\\Cleaner.exe", {"apptemp"});
     EXPECT_EQ(TempFolder::Read(old), "old") << "without clean the old files stay";
 
-    RunProbe(bin + "\\Cleaner.exe", {"apptemp=clean"});
+    RunFolderProbe(bin + "\\Cleaner.exe", {"apptemp=clean"});
     EXPECT_FALSE(TempFolder::Exists(old));
     EXPECT_TRUE(IsDirectory((temp + "\\!VESKOTEMP-CLEANER").c_str())) << "made again";
 
@@ -418,13 +357,13 @@ TEST(ProductFolders, AppTempFolderCleaning) {
     std::string busy = dir.Write("temp\\!VESKOTEMP-CLEANER\\busy.tmp", "busy");
     HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    auto busyAnswers = RunProbe(bin + "\\Cleaner.exe", {"apptemp=clean", "temp"});
+    auto busyAnswers = RunFolderProbe(bin + "\\Cleaner.exe", {"apptemp=clean", "temp"});
     CloseHandle(held);
     std::string own = temp + "\\!VESKOTEMP-CLEANER";
     EXPECT_EQ(busyAnswers["temp"], own + "|" + own);
     EXPECT_EQ(TempFolder::Read(busy), "busy");
 
-    auto answers = RunProbe(bin + "\\Cleaner.exe", {"apptemp", "mktemp", "clean"});
+    auto answers = RunFolderProbe(bin + "\\Cleaner.exe", {"apptemp", "mktemp", "clean"});
     EXPECT_FALSE(answers["mktemp"].empty());
     EXPECT_FALSE(TempFolder::Exists(temp + "\\!VESKOTEMP-CLEANER")) << "the own folder goes";
     EXPECT_TRUE(IsDirectory(temp.c_str())) << "the folder above stays";

@@ -98,12 +98,12 @@ TEST(SetFileSummaryProperty, WritesTheTitle) {
                                            reinterpret_cast<void**>(&sets))));
     IPropertyStorage* summary = nullptr;
     ASSERT_TRUE(SUCCEEDED(sets->Open(FMTID_SummaryInformation, STGM_READ | STGM_SHARE_EXCLUSIVE, &summary)));
-    PROPSPEC spec = {};
-    spec.ulKind = PRSPEC_PROPID;
-    spec.propid = PIDSI_TITLE;
+    PROPSPEC prop = {};
+    prop.ulKind = PRSPEC_PROPID;
+    prop.propid = PIDSI_TITLE;
     PROPVARIANT value;
     PropVariantInit(&value);
-    ASSERT_TRUE(SUCCEEDED(summary->ReadMultiple(1, &spec, &value)));
+    ASSERT_TRUE(SUCCEEDED(summary->ReadMultiple(1, &prop, &value)));
     EXPECT_EQ(value.vt, VT_LPWSTR);
     EXPECT_STREQ(value.pwszVal, L"Flange \u00E4");
     PropVariantClear(&value);

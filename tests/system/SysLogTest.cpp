@@ -11,6 +11,7 @@
 
 #include "support/TestPrograms.h"
 #include "system/ProcessSlots.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "system/SysLog.h"
 #include "system/TempFolder.h"
@@ -86,30 +87,54 @@ protected:
     std::string folder;
 };
 
-TEST(SysLogName, Table) {
-    struct Case {
-        int type;
-        const char* name;
-        char kind;
+// Every type the system knows, logged once: which file each line lands in
+// and with which kind is what a reader of the logs sees. Types of no log of
+// their own go to "System" as information.
+TEST_F(SysLogs, EachTypeGoesToTheLogOfItsName) {
+    const int types[] = {0x111, 0x201, 0x202, 0x203, 0x301, 0x302, 0x303, 0x401, 0x501, 0x502,
+                         0x601, 0x701, 0x702, 0x703, 0x704, 0x705, 0x706, 0x707, 0x708, 0x709,
+                         0x801, 0x901, 0xA01, 0xB01, 0xB02, 0xB03, 0xB04,
+                         0x999, 0x101, 0x112, 0};
+    for (int type : types) SysLog(type, "%x", type);
+
+    std::map<std::string, std::string> logs;  // log name -> "kind text" lines, '|' between
+    WIN32_FIND_DATAA data;
+    OwnedFind find(FindFirstFileA((folder + "\\*.log").c_str(), &data));
+    ASSERT_TRUE(find.valid());
+    do {
+        std::string name = data.cFileName;
+        std::string lines;
+        for (const std::string& line : Lines(TempFolder::Read(folder + "\\" + name)))
+            lines += (lines.empty() ? "" : "|") + KindAndText(line);
+        logs[name.substr(0, name.size() - 4)] = lines;
+    } while (FindNextFileA(find.get(), &data));
+
+    const std::map<std::string, std::string> expected = {
+        {"System", "E 111|I 999|I 101|I 112|I 0"},
+        {"Autoimport", "I 201"},
+        {"Quarnel-debug", "I 202"},
+        {"Quarnel-recv", "I 203"},
+        {"MTConnect", "I 301|E 302"},
+        {"MTConnect-debug", "I 303"},
+        {"PloveraServer", "I 401"},
+        {"EMail-SMS", "I 501"},
+        {"EMail-debug", "I 502"},
+        {"QuarnelLink", "I 601"},
+        {"Plovera", "I 701|E 702"},
+        {"Plovera-debug", "I 703"},
+        {"Lornet", "I 704"},
+        {"Lornet-debug", "I 705"},
+        {"PloveraClient", "I 706"},
+        {"SMS-Service", "I 707"},
+        {"SMS-Received", "I 708"},
+        {"ZUVUZUpdate", "I 709"},
+        {"NetworkIO", "I 801"},
+        {"Fandrel", "I 901"},
+        {"QuarnelNotify", "I a01"},
+        {"SQL", "I b01|E b02"},
+        {"PloveraSQL", "I b03|E b04"},
     };
-    const Case cases[] = {
-        {0x111, "System", 'E'},        {0x201, "Autoimport", 'I'},     {0x202, "Quarnel-debug", 'I'},
-        {0x203, "Quarnel-recv", 'I'},  {0x301, "MTConnect", 'I'},      {0x302, "MTConnect", 'E'},
-        {0x303, "MTConnect-debug", 'I'}, {0x401, "PloveraServer", 'I'}, {0x501, "EMail-SMS", 'I'},
-        {0x502, "EMail-debug", 'I'},   {0x601, "QuarnelLink", 'I'},    {0x701, "Plovera", 'I'},
-        {0x702, "Plovera", 'E'},       {0x703, "Plovera-debug", 'I'},  {0x704, "Lornet", 'I'},
-        {0x705, "Lornet-debug", 'I'},  {0x706, "PloveraClient", 'I'},  {0x707, "SMS-Service", 'I'},
-        {0x708, "SMS-Received", 'I'},  {0x709, "ZUVUZUpdate", 'I'},    {0x801, "NetworkIO", 'I'},
-        {0x901, "Fandrel", 'I'},       {0xA01, "QuarnelNotify", 'I'},  {0xB01, "SQL", 'I'},
-        {0xB02, "SQL", 'E'},           {0xB03, "PloveraSQL", 'I'},     {0xB04, "PloveraSQL", 'E'},
-        // Any other type
-        {0x999, "System", 'I'}, {0x101, "System", 'I'}, {0x112, "System", 'I'}, {0, "System", 'I'},
-    };
-    for (const Case& c : cases) {
-        char kind = '?';
-        EXPECT_STREQ(SysLogName(c.type, &kind), c.name) << std::hex << c.type;
-        EXPECT_EQ(kind, c.kind) << std::hex << c.type;
-    }
+    EXPECT_EQ(logs, expected);
 }
 
 TEST_F(SysLogs, LinesGoToTheFileOfTheirLogName) {

@@ -19,14 +19,58 @@ TEST(SystemVersion, TestsAgreeWithTheSystem) {
     EXPECT_TRUE(IsWinNT());
     EXPECT_EQ(IsVistaOrLater(), info.dwMajorVersion >= 6);
     EXPECT_NE(IsPreVista(), IsVistaOrLater());
-    EXPECT_EQ(IsXpOrLaterCached(), info.dwMajorVersion > 4 && info.dwMinorVersion != 0);
+    EXPECT_EQ(IsXpOrLaterCached(), IsXpOrLaterVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion));
+    EXPECT_TRUE(IsXpOrLaterCached()) << "no system this runs on is older than XP";
     // A 64-bit process is never a WOW64 one.
     EXPECT_FALSE(IsWow64());
     unsigned char extra = 7;
     EXPECT_EQ(GetOsVersionCode(&extra), 0x203);
     EXPECT_EQ(extra, 0);
     EXPECT_EQ(GetOsVersionCode(nullptr), 0x203);
-    (void)IsDwmCompositionEnabled();  // either answer; it must not fail to return
+}
+
+TEST(SystemVersion, XpOrLaterByVersionNumbers) {
+    struct Case {
+        DWORD platform, major, minor;
+        bool xpOrLater;
+    };
+    const DWORD nt = VER_PLATFORM_WIN32_NT, nine = VER_PLATFORM_WIN32_WINDOWS;
+    const Case cases[] = {
+        {nt, 4, 0, false},     // NT 4
+        {nt, 5, 0, false},     // 2000
+        {nt, 5, 1, true},      // XP
+        {nt, 5, 2, true},      // XP x64, Server 2003
+        {nt, 6, 1, true},      // 7
+        {nine, 4, 10, false},  // 98: not NT
+        // Former bugs: "minor not 0" counted these as older than XP.
+        {nt, 6, 0, true},   // Vista
+        {nt, 10, 0, true},  // 10 and 11
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsXpOrLaterVersion(c.platform, c.major, c.minor), c.xpOrLater)
+            << c.platform << " " << c.major << "." << c.minor;
+}
+
+TEST(SystemVersion, DwmCompositionAsTheServiceSays) {
+    // Where dwmapi.dll answers, the answer is the service's own; without
+    // it (or when it fails) composition counts as off.
+    using Fn = HRESULT(WINAPI*)(BOOL*);
+    HMODULE dwm = LoadLibraryA("dwmapi.dll");
+    auto fn = dwm ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmIsCompositionEnabled")))
+                  : nullptr;
+    BOOL on = FALSE;
+    const bool expected = fn != nullptr && SUCCEEDED(fn(&on)) && on;
+    EXPECT_EQ(IsDwmCompositionEnabled(), expected);
+    EXPECT_EQ(IsDwmCompositionEnabled(), IsDwmCompositionEnabled()) << "the same answer when asked again";
+    // From Windows 8 (6.2) on composition cannot be turned off.
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ASSERT_TRUE(GetVersionExA(&info));
+#pragma GCC diagnostic pop
+    const bool alwaysOn = info.dwMajorVersion > 6 || (info.dwMajorVersion == 6 && info.dwMinorVersion >= 2);
+    if (fn != nullptr && alwaysOn) EXPECT_TRUE(IsDwmCompositionEnabled());
 }
 
 TEST(Ticks, ArithmeticHoldsAcrossTheWrap) {

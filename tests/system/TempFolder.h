@@ -118,3 +118,11 @@ private:
 
     std::string path_;
 };
+
+// A drive letter no drive has ("Y:" down to "D:"), or "" when all are taken.
+inline std::string UnusedDrive() {
+    DWORD drives = GetLogicalDrives();
+    for (char d = 'Y'; d >= 'D'; --d)
+        if ((drives & (1u << (d - 'A'))) == 0) return std::string(1, d) + ":";
+    return "";
+}

@@ -5,13 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/TestBytes.h"
 #include "text/GString.h"
 
 namespace {
-
-std::string Bytes(const GString& s) {
-    return s.GetBuffer() != nullptr ? std::string(s.GetBuffer(), static_cast<size_t>(s.GetLength())) : "(null)";
-}
 
 // The invariants every operation keeps.
 void ExpectSound(const GString& s) {

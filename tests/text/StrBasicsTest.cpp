@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "text/StrBasics.h"
 
@@ -165,6 +166,26 @@ TEST(StrBasics, CaseCases) {
     EXPECT_STREQ(LowerAfterFirst(strcpy(buf, "hELLO")), "hELLO");
     EXPECT_EQ(LowerAfterFirst(nullptr), nullptr);
     EXPECT_STREQ(CopyLowerAfterFirst(dst, "WORLD"), "World");
+}
+
+TEST(StrBasics, EqualNoCaseCases) {
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"AUTO", "auto", true},
+        {"en-US", "EN-us", true},
+        {"", "", true},
+        {"Ascii0", "ASCII0TO31", false},  // a prefix is not equal
+        {"ASCII0TO31", "Ascii0", false},
+        {"a1-_", "A1-_", true},           // only letters fold
+        {"a\0b"sv, "A\0B"sv, true},       // embedded NULs compare as bytes
+        {"a\0b"sv, "A\0C"sv, false},
+        {"[", "{", false},                // no folding between punctuation
+    };
+    for (const Case& c : cases) EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 TEST(StrBasics, SearchCases) {

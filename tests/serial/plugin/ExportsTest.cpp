@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(Exports, StopWithoutAnEngineChangesNothing) {
 TEST_F(Exports, RunOnAPortThatCannotBeOpenedThenStop) {
     HostRecord record;
     record->mode = 2;
-    EXPECT_EQ(host.ProtocolRun(record.get()), 313);
+    EXPECT_EQ(host.ProtocolRun(record.get()), kOpenPortFailed);
     EXPECT_NE(record->engine, nullptr);  // kept until the host stops it
     EXPECT_EQ(record->status, 0);
     // No I/O thread was started: the stop must not wait for one.

@@ -9,25 +9,11 @@
 
 #include "host/PluginHost.h"
 #include "support/PtyRig.h"
+#include "support/TestBytes.h"
 #include "system/ProductFolders.h"
 #include "system/TempFolder.h"
 
 namespace {
-
-std::string Shown(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c == '\r')
-            out += "<CR>";
-        else if (c == '\n')
-            out += "<LF>";
-        else if (c < 32 || c > 126)
-            out += "<" + std::to_string(c) + ">";
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
 
 class ProtocolReceiveTest : public ::testing::Test {
 protected:

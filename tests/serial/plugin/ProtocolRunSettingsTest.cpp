@@ -5,6 +5,7 @@
 
 #include "config/GIniFile.h"
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         HostRecord record;
         record->mode = 1;
         strcpy(record->settingsPath, path.c_str());
-        EXPECT_EQ(host.ProtocolRun(record.get()), 313);
+        EXPECT_EQ(host.ProtocolRun(record.get()), kOpenPortFailed);
         EXPECT_EQ(host.ProtocolStop(record.get()), 0);
     }
     PluginHost host;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 #include "support/PtyRig.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(ProtocolRunTest, PortThatDoesNotOpenGives313AndStopsAtOnce) {
         SettingsFile settings(row.settings);
         HostRecord record;
         Prepare(record, 1, settings);
-        EXPECT_EQ(host.ProtocolRun(record.get()), 313);
+        EXPECT_EQ(host.ProtocolRun(record.get()), kOpenPortFailed);
         EXPECT_NE(record->engine, nullptr);  // kept for ProtocolStop to free
         const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(host.ProtocolStop(record.get()), 0);

@@ -2,10 +2,13 @@
 // a wine COM port on a socat pty pair, the machine's side read raw.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/PluginHost.h"
+#include "serial/RunResults.h"
 #include "support/PtyRig.h"
 #include "system/TempFolder.h"
 
@@ -127,7 +130,7 @@ TEST_F(SendPty, StartAndEndLinesAndTriggers) {
 }
 
 TEST_F(SendPty, StartTriggerNotInTheFile) {
-    EXPECT_EQ(Send("N1\r\nN2\r\n", "TRAN_STARTTRIG=79,57\r\n"), 6268);
+    EXPECT_EQ(Send("N1\r\nN2\r\n", "TRAN_STARTTRIG=79,57\r\n"), kStartNotFound);
     EXPECT_EQ(Stop(), 0);
     EXPECT_EQ(rig.MachineRead(1, 50), "");
 }
@@ -207,6 +210,53 @@ TEST_F(SendPty, CancelMidTransfer) {
     got += rig.MachineRead(program.size(), 100);
     EXPECT_LT(got.size(), program.size());
     EXPECT_EQ(got, program.substr(0, got.size()));
+}
+
+// A machine that reads at its own pace (about 100 KB/s), stops the flow
+// with XOFF now and then, and holds one XOFF across the end of the program
+// and the close of the port: what is still on its way when the send ends
+// (up to the pty's 29 KB) arrives all the same. Programs from below the
+// pty's buffer to four times it.
+TEST_F(SendPty, SlowMachineGetsTheEndOfTheProgram) {
+    for (const size_t size : {16u * 1024, 40u * 1024, 120u * 1024}) {
+        SCOPED_TRACE(size);
+        record->status = 0;
+        const std::string program = Program(size);
+        ASSERT_EQ(Send(program, "FLOWCONTROL=SOFTWARE\r\n"), 0);
+        std::atomic<bool> finished{false}, heldAtEnd{false}, stopped{false};
+        std::string got;
+        std::thread machine([&] {
+            bool pausedOnce = false;
+            const ULONGLONG limit = GetTickCount64() + 30000;
+            while (got.size() < program.size() && GetTickCount64() < limit) {
+                if (!pausedOnce && got.size() > program.size() / 3) {
+                    rig.MachineWrite("\x13");
+                    Sleep(300);
+                    rig.MachineWrite("\x11");
+                    pausedOnce = true;
+                }
+                if (finished && !heldAtEnd) {
+                    rig.MachineWrite("\x13");
+                    heldAtEnd = true;
+                    while (!stopped && GetTickCount64() < limit) Sleep(5);
+                    Sleep(200);
+                    rig.MachineWrite("\x11");
+                }
+                got += rig.MachineRead(1024, 100);
+                Sleep(10);
+            }
+            heldAtEnd = true;
+        });
+        const bool ended = WaitForStatus(30000);
+        finished = true;
+        while (!heldAtEnd) Sleep(5);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(record->status, 0x1800000);
+        EXPECT_EQ(Stop(), 0);
+        stopped = true;
+        machine.join();
+        EXPECT_TRUE(got == program) << "got " << got.size() << " of " << program.size() << " bytes";
+    }
 }
 
 TEST_F(SendPty, MegabyteProgramNothingLost) {
