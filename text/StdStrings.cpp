@@ -9,6 +9,8 @@
 #include <cwctype>
 #include <regex>
 
+#include "text/regex/EcmaSearch.h"
+
 namespace {
 
 bool IsAsciiAlnum(unsigned char c) {
@@ -27,6 +29,23 @@ void AppendPercentHex(std::string& out, unsigned char c) {
     out += '%';
     out += kHex[c >> 4];
     out += kHex[c & 15];
+}
+
+// Letters, digits and the bytes of keep stay; a blank becomes '+' with
+// spaceAsPlus; every other byte becomes "%XX".
+std::string PercentEncode(const std::string& text, const char* keep, bool spaceAsPlus) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsAsciiAlnum(byte) || (c != '\0' && strchr(keep, c) != nullptr))
+            encoded += c;
+        else if (spaceAsPlus && c == ' ')
+            encoded += '+';
+        else
+            AppendPercentHex(encoded, byte);
+    }
+    return encoded;
 }
 
 bool InSet(char c, const std::string& set) { return c != '\0' && set.find(c) != std::string::npos; }
@@ -314,35 +333,9 @@ std::string UrlDecode(const std::string& text) {
     return decoded;
 }
 
-std::string UrlEncode(const std::string& text) {
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsAsciiAlnum(byte) || (c != '\0' && strchr("&-./:=?_~", c) != nullptr)) {
-            encoded += c;
-        } else if (c == ' ') {
-            encoded += '+';
-        } else {
-            AppendPercentHex(encoded, byte);
-        }
-    }
-    return encoded;
-}
+std::string UrlEncode(const std::string& text) { return PercentEncode(text, "&-./:=?_~", true); }
 
-std::string UrlEncodeComponent(const std::string& text) {
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsAsciiAlnum(byte) || (c != '\0' && strchr("-._~", c) != nullptr)) {
-            encoded += c;
-        } else {
-            AppendPercentHex(encoded, byte);
-        }
-    }
-    return encoded;
-}
+std::string UrlEncodeComponent(const std::string& text) { return PercentEncode(text, "-._~", false); }
 
 bool RegexSearch(const std::string& text, const std::string& pattern) {
     return RegexSearchAt(text, pattern, nullptr);
@@ -361,10 +354,16 @@ bool RegexSearchAt(const std::string& text, const std::string& pattern, size_t* 
             found = std::regex_search(text, match, expression);
         } catch (const std::regex_error& error) {
             if (error.code() != std::regex_constants::error_complexity) throw;
-            // Back-references need the recursive executor.
-            // FIXME: a long text against such a pattern can still exhaust the stack.
+            // Back-references: the library can only match them with an
+            // executor that recurses once per character, so they go to our
+            // own backtracking search, which keeps its state on the heap.
+            // The library still judges whether the pattern is valid.
             const std::regex expression(pattern, std::regex::ECMAScript);
-            found = std::regex_search(text, match, expression);
+            size_t at = 0;
+            const rx::EcmaResult result = rx::EcmaSearch(text.data(), text.size(), pattern.data(), pattern.size(), &at);
+            if (result != rx::EcmaResult::Match) return false;
+            if (position != nullptr) *position = at;
+            return true;
         }
         if (!found) return false;
         if (position != nullptr) *position = static_cast<size_t>(match.position(0));
