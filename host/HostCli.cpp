@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "serial/RunResults.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 #include "text/CharCodes.h"
 
 namespace {

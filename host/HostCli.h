@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 
 enum class HostCommand { kNone, kHelp, kInfo, kSend, kReceive };
 

@@ -12,7 +12,7 @@
 #include "config/GIniFile.h"
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "system/Owned.h"
 #include "text/StrBasics.h"
 
@@ -173,7 +173,7 @@ void StdSerial::OnThreadStart() {
             // XOFF out of the data: it is how the engine sees that XON.
             dcb.fOutX = 0;
             dcb.fInX = 0;
-            Comm().SetCommState(port, &dcb);
+            Comm().SetCommState(port.get(), &dcb);
             waitingForXon = true;
         }
         EscapeFunction(SETXON);

@@ -23,7 +23,7 @@
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 struct RunRecord;
 

@@ -10,7 +10,7 @@
 #include "host/HostCli.h"
 #include "host/PluginHost.h"
 #include "serial/RunResults.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 namespace {
 

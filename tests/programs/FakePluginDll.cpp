@@ -24,8 +24,8 @@
 #include <cstring>
 #include <string>
 
-#include "serial/plugin/MonitorRing.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/MonitorRing.h"
+#include "serial/RunRecord.h"
 #include "system/ProductFolders.h"
 
 namespace {
