@@ -43,6 +43,16 @@ private:
     SRWLOCK& lock_;
 };
 
+// For look-ups, which every message of every window makes.
+class SharedLock {
+public:
+    explicit SharedLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockShared(&lock_); }
+    ~SharedLock() { ReleaseSRWLockShared(&lock_); }
+
+private:
+    SRWLOCK& lock_;
+};
+
 void AddOrphan(HWND wnd, WNDPROC super) {
     ExclusiveLock guard(Map().lock);
     Map().orphans[wnd] = super;
@@ -62,6 +72,11 @@ WNDPROC OrphanProc(HWND wnd, bool forget) {
 // Per-thread state: the message being handled, the temporary wrappers, and
 // the creation hook.
 
+struct TempMarks {
+    size_t wnds;
+    size_t dcs;
+};
+
 struct ThreadState {
     MSG current{};
     std::vector<std::pair<HWND, std::unique_ptr<CWnd>>> tempWnds;
@@ -69,29 +84,30 @@ struct ThreadState {
     HHOOK hook = nullptr;
     int hookUsers = 0;
     CWnd* pending = nullptr;  // the object CreateEx is making a window for
+
+    ThreadState() = default;
+    ThreadState(const ThreadState&) = delete;
+    ThreadState& operator=(const ThreadState&) = delete;
+    // Wrappers made outside any message live until the thread ends.
+    ~ThreadState() { Trim({0, 0}); }
+
+    void Trim(TempMarks marks) {
+        while (tempWnds.size() > marks.wnds) {
+            tempWnds.back().second->m_hWnd = nullptr;  // a wrapper never destroys its window
+            tempWnds.pop_back();
+        }
+        while (tempDcs.size() > marks.dcs) {
+            tempDcs.back()->Detach();  // nor deletes its DC
+            tempDcs.pop_back();
+        }
+    }
 };
 
 thread_local ThreadState t_state;
 
-struct TempMarks {
-    size_t wnds;
-    size_t dcs;
-};
-
 TempMarks MarkTemps() { return {t_state.tempWnds.size(), t_state.tempDcs.size()}; }
 
-void TrimTemps(TempMarks marks) {
-    auto& wnds = t_state.tempWnds;
-    while (wnds.size() > marks.wnds) {
-        wnds.back().second->m_hWnd = nullptr;  // a wrapper never destroys its window
-        wnds.pop_back();
-    }
-    auto& dcs = t_state.tempDcs;
-    while (dcs.size() > marks.dcs) {
-        dcs.back()->Detach();  // nor deletes its DC
-        dcs.pop_back();
-    }
-}
+void TrimTemps(TempMarks marks) { t_state.Trim(marks); }
 
 // Installs the creation hook for the life of one CreateEx or dialog
 // creation; the first window the thread creates meanwhile gets the object.
@@ -232,7 +248,7 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandlePermanent(HWND wnd) {
     if (wnd == nullptr) return nullptr;
-    ExclusiveLock guard(Map().lock);
+    SharedLock guard(Map().lock);
     auto it = Map().objects.find(wnd);
     return it == Map().objects.end() ? nullptr : it->second;
 }
@@ -296,7 +312,7 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 size_t AfxPermanentWindowCount() {
-    ExclusiveLock guard(Map().lock);
+    SharedLock guard(Map().lock);
     return Map().objects.size();
 }
 

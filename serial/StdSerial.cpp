@@ -53,11 +53,14 @@ void StdSerial::LoadSettings(const char* section, const char* settingsPath) {
     const bool usable = settingsPath != nullptr && settingsPath[0] != '\0' &&
                         strnlen(settingsPath, kPathField) < kPathField;
     const char* storePath = usable ? settingsPath : nullptr;
-    // A file that exists but cannot be read: the defaults, and a store
-    // without a path, so nothing is ever written over the file (and no key
-    // waits through the store's open retries again).
-    if (storePath != nullptr && ReadWholeFile(storePath, false).status == FileContents::kFailed)
-        storePath = nullptr;
+    // A file that exists but cannot be read, or one that is no settings
+    // file (a program named by mistake, UTF-16 text, binary bytes): the
+    // defaults, and a store without a path, so nothing is ever written over
+    // the file (and no key waits through the store's open retries again).
+    if (storePath != nullptr) {
+        const SettingsFileKind kind = CheckSettingsFile(storePath);
+        if (kind != SettingsFileKind::kEmpty && kind != SettingsFileKind::kSettings) storePath = nullptr;
+    }
     GIniFile ini(storePath);
     // One save when the store closes, not one per completed key.
     ini.SetDeferred(true);

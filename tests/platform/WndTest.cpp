@@ -7,8 +7,10 @@
 #include <commctrl.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/AfxDc.h"
 #include "platform/AfxWnd.h"
 #include "LayerTestHelpers.h"
 
@@ -207,6 +209,22 @@ TEST(WndMap, TemporaryWrappersNeitherOwnNorStay) {
     EXPECT_FALSE(IsWindow(top));
 }
 
+TEST(WndMap, WrappersLeftAtThreadEndLetGoOfTheirHandles) {
+    // Made outside any message, the wrappers live until their thread ends;
+    // then they must neither delete the DC nor destroy the window.
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    HWND wnd = MakePlainTopLevel();
+    std::thread user([&] {
+        CDC::FromHandle(memory.m_hDC)->SetPixel(0, 0, RGB(1, 2, 3));
+        EXPECT_EQ(CWnd::FromHandle(wnd)->m_hWnd, wnd);
+    });
+    user.join();
+    EXPECT_EQ(GetObjectType(memory.m_hDC), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_TRUE(IsWindow(wnd));
+    DestroyWindow(wnd);
+}
+
 TEST(WndMap, AttachAloneTakesNoMessagesAndDetachKeepsTheWindow) {
     HWND top = MakePlainTopLevel();
     {
@@ -314,7 +332,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ReflectionCase{"BN_DOUBLECLICKED", "BUTTON", BS_PUSHBUTTON, BN_DOUBLECLICKED, false},
                     ReflectionCase{"WM_NOTIFY with result", "BUTTON", BS_PUSHBUTTON, 0xFFFFFF00u, false},
                     ReflectionCase{"WM_DRAWITEM", "BUTTON", BS_OWNERDRAW, WM_DRAWITEM, true}),
-    [](const testing::TestParamInfo<ReflectionCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<ReflectionCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name) {
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
 
 
 TEST(WndReflectionFallThrough, WhatTheChildDeclinesReachesTheParent) {
