@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "system/Documents.h"
-#include "system/ModuleResources.h"
+#include "platform/Afx.h"
 #include "text/CodePages.h"
 
 namespace {
@@ -136,7 +136,8 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     return result;
 }
 
-SIZE GHtmlDrawer::DrawLine(HDC dc, const std::string& piece, const RECT& area, bool drawing) {
+SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool drawing) {
+    // Drawn on dc_, the render's DC.
     area_ = area;
     resultWidth_ = 0;
     resultHeight_ = 0;
@@ -169,7 +170,6 @@ SIZE GHtmlDrawer::DrawLine(HDC dc, const std::string& piece, const RECT& area, b
         const HtmlLineInfo& l = lines_[i];
         if (l.percent) resultWidth_ = std::max(resultWidth_, l.width + l.percent * resultWidth_ / 100);
     }
-    (void)dc;
     return SIZE{resultWidth_, resultHeight_};
 }
 
@@ -520,11 +520,14 @@ void GHtmlDrawer::SetShadow(int offsetX, int offsetY, int darkness, int gradient
 
 std::string GHtmlDrawer::LoadResourceString(UINT id, int line) {
     if (id == 0 || line < 0) return std::string();
+    // Strings live in blocks of 16; the chain finds the module that has it.
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(id / 16 + 1), RT_STRING);
+    if (!module) return std::string();
     // The buffer grows until the string fits with room to spare.
     std::string all;
     for (size_t size = 256; size <= 65536; size *= 2) {
         std::string buffer(size, '\0');
-        const int n = LoadStringA(ThisModule(), id, buffer.data(), static_cast<int>(size));
+        const int n = LoadStringA(module, id, buffer.data(), static_cast<int>(size));
         if (n <= 0) return std::string();
         if (static_cast<size_t>(n) + 2 < size) {
             all.assign(buffer.data(), static_cast<size_t>(n));

@@ -172,7 +172,8 @@ public:
 
     // ---- Other ----------------------------------------------------------------------------
 
-    // Line n (from 0; lines end at LF) of string resource id of this module;
+    // Line n (from 0; lines end at LF) of string resource id, found along the
+    // resource chain (the host, the extension libraries, this module);
     // empty for id 0, an empty string or a missing line.
     static std::string LoadResourceString(UINT id, int line);
     // The system's status-bar font, in one record for the process (each

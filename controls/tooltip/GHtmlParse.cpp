@@ -473,13 +473,36 @@ void GHtmlDrawer::DoTag(const std::string& tagText, bool drawing) {
         const char* styleName;
     };
     static const Simple simple[] = {
-        {"b", "bold"},          {"i", "italic"},   {"em", "italic"},    {"u", "underline"},
-        {"s", "strikeout"},     {"strike", "strikeout"}, {"font", "font"}, {"left", "left"},
-        {"center", "center"},   {"right", "right"}, {"baseline", "baseline"}, {"top", "top"},
-        {"middle", "vcenter"},  {"vcenter", "vcenter"}, {"bottom", "bottom"}, {"body", "body"},
-        {"h1", "h1"}, {"h2", "h2"}, {"h3", "h3"}, {"h4", "h4"}, {"h5", "h5"}, {"h6", "h6"},
-        {"code", "code"}, {"pre", "pre"}, {"big", "big"}, {"small", "small"}, {"sub", "sub"}, {"sup", "sup"},
+        {"b", "bold"},
+        {"i", "italic"},
+        {"em", "italic"},
+        {"u", "underline"},
+        {"s", "strikeout"},
+        {"strike", "strikeout"},
+        {"font", "font"},
+        {"left", "left"},
+        {"center", "center"},
+        {"right", "right"},
+        {"baseline", "baseline"},
+        {"top", "top"},
+        {"middle", "vcenter"},
+        {"vcenter", "vcenter"},
+        {"bottom", "bottom"},
         {"a", "link"},
+        // Tags that apply the style rule of their name.
+        {"body", "body"},
+        {"h1", "h1"},
+        {"h2", "h2"},
+        {"h3", "h3"},
+        {"h4", "h4"},
+        {"h5", "h5"},
+        {"h6", "h6"},
+        {"code", "code"},
+        {"pre", "pre"},
+        {"big", "big"},
+        {"small", "small"},
+        {"sub", "sub"},
+        {"sup", "sup"},
     };
     const Simple* found = nullptr;
     for (const auto& s : simple)

@@ -36,6 +36,24 @@ int Dpi() {
 int Points(int pt) { return pt * Dpi() / 72; }
 int Body() { return Points(10); }
 
+// The height of the "body" font, as "em" counts it.
+int BodyFontHeight() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = Body();
+    lf.lfWeight = 400;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(lf.lfFaceName, "verdana");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+
 // One expected field of one item, by the item's text.
 struct Row {
     const char* markup;
@@ -107,6 +125,7 @@ TEST(HtmlTags, FontFlagsAndNesting) {
 
 TEST(HtmlTags, FontAttributes) {
     const int body = Body();
+    const int em = BodyFontHeight();
     RunRows({
         {"<FONT FACE=Arial>x", "x", [](const HtmlStyle& s) { return s.fontFace == "arial"; }, "face in lower case"},
         {"<font face=\"Courier New\">x", "x", [](const HtmlStyle& s) { return s.fontFace == "courier new"; }, "quoted"},
@@ -119,7 +138,9 @@ TEST(HtmlTags, FontAttributes) {
         {"<font size=150%>x", "x",
          [=](const HtmlStyle& s) { return s.fontSize == static_cast<int>(std::lround(body * 1.5)); }, "percent"},
         {"<font size=-1>x", "x", [](const HtmlStyle& s) { return s.fontSize == 8; }, "sign dropped: size 1"},
-        {"<font size=2em>x", "x", [](const HtmlStyle& s) { return s.fontSize > 0; }, "em"},
+        {"<font size=2em>x", "x", [=](const HtmlStyle& s) { return s.fontSize == 2 * em; }, "em: the font's height"},
+        {"<font size=2ex>x", "x", [=](const HtmlStyle& s) { return s.fontSize > 2 && s.fontSize < 2 * em; },
+         "ex: the letter x's height"},
         {"<font color=#f00>x", "x", [](const HtmlStyle& s) { return s.textColor == 0; }, "three digits: unchanged"},
         {"<font color=#00ff00>x", "x", [](const HtmlStyle& s) { return s.textColor == RGB(0, 255, 0); }, "green"},
         {"<font color=red>x", "x", [](const HtmlStyle& s) { return s.textColor == RGB(255, 0, 0); }, "red"},
