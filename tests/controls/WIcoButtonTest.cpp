@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "controls/WIcoButton.h"
@@ -223,6 +224,35 @@ TEST_F(IcoButton, HoverClickAndLeaveWithARealCursor) {
     Click(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(PumpUntil([&] { return parent.presses == pressesBefore + 1; }, 2000));
     EXPECT_EQ(parent.clicks, 1);
+}
+
+TEST_F(IcoButton, IconsFromResources) {
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(button.SetIconResource(7950, self, "tip", false));
+    EXPECT_EQ(button.GetIconSize().cx, 16);
+    EXPECT_NE(button.GetTooltipWindow(), nullptr);
+    ASSERT_TRUE(button.SetIconResourceScaled(7950, self, nullptr));
+    CRect client;
+    button.GetClientRect(&client);
+    const int side = std::min(client.Width(), client.Height()) * 8 / 10;
+    EXPECT_EQ(button.GetIconSize().cx, side);
+    EXPECT_EQ(button.GetIconSize().cy, side);
+    EXPECT_EQ(button.GetTooltipWindow(), nullptr);
+    EXPECT_FALSE(button.SetIconResource(7951, self, nullptr, false)) << "no such icon";
+    EXPECT_TRUE(button.SetShellFolderIcon("folder", false));
+    EXPECT_GT(button.GetIconSize().cx, 0);
+}
+
+TEST_F(IcoButton, ThemeFunctionsLoadedButNoThemeDrawsClassic) {
+    // Each test runs in a process of its own: loading them here touches no
+    // other test.
+    EXPECT_FALSE(ThemeFunctionsLoaded());
+    ASSERT_TRUE(LoadThemeFunctions());
+    EXPECT_TRUE(ThemeFunctionsLoaded());
+    button.SetIcon(RedIcon(), nullptr, true);
+    // Without a visual style (wine's default) no theme data opens.
+    if (button.IsThemed()) GTEST_SKIP() << "a visual style is active here";
+    EXPECT_EQ(DrawnIcon(ODS_SELECTED).x, DrawnIcon(0).x + 1);
 }
 
 TEST_F(IcoButton, DisableEndsTheHover) {
