@@ -14,13 +14,15 @@
 // match has got as far as the operation at pc". Programs of up to 32
 // operations keep a set in one 32-bit word (WordSet), larger ones a byte per
 // operation (ByteSet); one template serves both, so they agree on every
-// result. Dissection and backtracking keep their frames on the heap, not on
+// result. A WordSet steps through tables that regcomp makes (re_steps); a
+// ByteSet keeps a list of its live states and steps only those. Dissection and backtracking keep their frames on the heap, not on
 // the stack: nesting in a program can be hundreds deep, and transfers run on
 // a 256 KB thread stack.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "text/regex/RegexProgram.h"
 
@@ -105,41 +107,65 @@ public:
         uint32_t live = (a.bits_ | b.bits_) >> pc;
         return live == 0 ? end : pc + static_cast<size_t>(__builtin_ctz(live));
     }
+    uint32_t Bits() const { return bits_; }
+    void Add(uint32_t bits) { bits_ |= bits; }
 
 private:
     uint32_t bits_ = 0;
 };
 
+// One byte per state, and beside it the list of the states that are set, so
+// that clearing, copying and stepping cost what is live, not the program.
 class ByteSet {
 public:
-    void Attach(uint8_t* bytes) { bytes_ = bytes; }
+    void Attach(uint8_t* bytes, uint32_t* list) {
+        bytes_ = bytes;
+        list_ = list;
+    }
     bool Has(size_t pc) const { return bytes_[pc] != 0; }
-    void Put(size_t pc) { bytes_[pc] = 1; }
-    void Clear(size_t ss, size_t es) { memset(bytes_ + ss, 0, es - ss + 1); }
+    void Put(size_t pc) {
+        if (bytes_[pc]) return;
+        bytes_[pc] = 1;
+        list_[count_++] = static_cast<uint32_t>(pc);
+    }
+    void Clear(size_t, size_t) {
+        for (size_t i = 0; i < count_; i++) bytes_[list_[i]] = 0;
+        count_ = 0;
+    }
     void CopyFrom(const ByteSet& other, size_t ss, size_t es) {
-        memcpy(bytes_ + ss, other.bytes_ + ss, es - ss + 1);
+        Clear(ss, es);
+        OrFrom(other, ss, es);
     }
-    void OrFrom(const ByteSet& other, size_t ss, size_t es) {
-        for (size_t i = ss; i <= es; i++) bytes_[i] |= other.bytes_[i];
+    void OrFrom(const ByteSet& other, size_t, size_t) {
+        for (size_t i = 0; i < other.count_; i++) Put(other.list_[i]);
     }
-    bool Same(const ByteSet& other, size_t ss, size_t es) const {
-        return memcmp(bytes_ + ss, other.bytes_ + ss, es - ss + 1) == 0;
-    }
-    bool Empty(size_t ss, size_t es) const {
-        for (size_t i = ss; i <= es; i++) {
-            if (bytes_[i]) return false;
+    bool Same(const ByteSet& other, size_t, size_t) const {
+        if (count_ != other.count_) return false;
+        for (size_t i = 0; i < other.count_; i++) {
+            if (!bytes_[other.list_[i]]) return false;
         }
         return true;
     }
+    bool Empty(size_t, size_t) const { return count_ == 0; }
     void Swap(ByteSet& other) {
         uint8_t* bytes = bytes_;
         bytes_ = other.bytes_;
         other.bytes_ = bytes;
+        uint32_t* list = list_;
+        list_ = other.list_;
+        other.list_ = list;
+        size_t count = count_;
+        count_ = other.count_;
+        other.count_ = count;
     }
+    size_t Count() const { return count_; }
+    size_t At(size_t i) const { return list_[i]; }
     static size_t NextLive(const ByteSet&, const ByteSet&, size_t pc, size_t) { return pc; }
 
 private:
     uint8_t* bytes_ = nullptr;
+    uint32_t* list_ = nullptr;  // the set states, in the order they were put
+    size_t count_ = 0;
 };
 
 // Which zero-width conditions hold at one position.
@@ -175,7 +201,7 @@ template <class Set>
 class Matcher {
 public:
     Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags)
-        : g_(g), ops_(g->ops), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
+        : g_(g), ops_(g->ops), steps_(g->steps), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
         hasLineAnchors_ = g->bol_count + g->eol_count > 0;
         for (int32_t pc = 0; pc < g->states; pc++) {
             re_op code = OpCode(g->ops[pc]);
@@ -189,16 +215,30 @@ public:
         if (lastpos_ != inlineLastpos_) free(lastpos_);
     }
 
-    // For ByteSet: four blocks of g->states bytes each.
-    void AttachStates(uint8_t* bytes) {
+    // For ByteSet: four blocks of g->states bytes and four lists of as
+    // many entries.
+    void AttachStates(uint8_t* bytes, uint32_t* lists) {
         size_t n = static_cast<size_t>(g_->states);
-        st_.Attach(bytes);
-        fresh_.Attach(bytes + n);
-        tmp_.Attach(bytes + 2 * n);
-        new_.Attach(bytes + 3 * n);
+        st_.Attach(bytes, lists);
+        fresh_.Attach(bytes + n, lists + n);
+        tmp_.Attach(bytes + 2 * n, lists + 2 * n);
+        new_.Attach(bytes + 3 * n, lists + 3 * n);
     }
 
     int Run(size_t nmatch, regmatch_t pmatch[]);
+
+    // The states reached from pc without input, not past es, stepped
+    // operation by operation (what the tables are made of).
+    uint32_t Closure(size_t pc, size_t es) {
+        static_assert(std::is_same_v<Set, WordSet>);
+        WordSet bef;
+        WordSet aft;
+        aft.Put(pc);
+        bef.CopyFrom(aft, 0, es);
+        steps_ = nullptr;
+        Step(bef, kNothing, aft, 0, es);
+        return aft.Bits();
+    }
 
 private:
     int32_t Offset(const char* p) const { return static_cast<int32_t>(p - offp_); }
@@ -206,7 +246,68 @@ private:
     bool AtBol(const char* p) const;
     bool AtEol(const char* p) const;
     void Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) const;
-    void StepBoundaries(const char* p, Set& st, size_t ss, size_t es);
+    // A step over the byte at p: with tables, done right here.
+    void StepByte(const Set& bef, const char* p, Set& aft, size_t ss, size_t es) const {
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            if (steps_ != nullptr) {
+                aft.Add(Reach(bef.Bits() & steps_->byte[static_cast<uint8_t>(*p)], es));
+                return;
+            }
+        }
+        Step(bef, static_cast<signed char>(*p), aft, ss, es);
+    }
+    // The states after the operations in takes (those below es), closed.
+    uint32_t Reach(uint32_t takes, size_t es) const {
+        uint32_t reached = (takes & ((uint32_t(1) << es) - 1)) << 1;
+        const uint32_t* close = steps_->close[es];
+        uint32_t states = 0;
+        while (reached != 0) {
+            states |= close[__builtin_ctz(reached)];
+            reached &= reached - 1;
+        }
+        return states;
+    }
+    void StepBoundaries(const char* p, Set& st, size_t ss, size_t es) {
+        if (hasLineAnchors_ || hasWordAnchors_) StepBoundariesAt(p, st, ss, es);
+    }
+    void StepBoundariesAt(const char* p, Set& st, size_t ss, size_t es);
+    void StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const;
+
+    // Without anchors, and when the empty string does not match, a match can
+    // only begin at a byte that one of the fresh states (those of fresh_,
+    // ops up to es) takes; skip_ says whether that test may be used.
+    void PrepareStarts(size_t es) {
+        skip_ = !hasLineAnchors_ && !hasWordAnchors_ && !fresh_.Has(es);
+        if (!skip_) return;
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            skip_ = steps_ != nullptr;
+            starts_ = fresh_.Bits() & ((uint32_t(1) << es) - 1);
+        } else {
+            memset(startBytes_, 0, sizeof startBytes_);
+            for (size_t i = 0; i < fresh_.Count(); i++) {
+                const size_t pc = fresh_.At(i);
+                if (pc >= es) continue;
+                const re_op op = ops_[pc];
+                switch (OpCode(op)) {
+                    case OP_CHAR: startBytes_[static_cast<uint8_t>(OpOperand(op))] = 1; break;
+                    case OP_ANY: memset(startBytes_, 1, sizeof startBytes_); break;
+                    case OP_ANYOF:
+                        for (int c = 0; c < 256; c++) {
+                            if (InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(c))) startBytes_[c] = 1;
+                        }
+                        break;
+                    default: break;
+                }
+            }
+        }
+    }
+    bool CanStart(char c) const {
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            return (steps_->byte[static_cast<uint8_t>(c)] & starts_) != 0;
+        } else {
+            return startBytes_[static_cast<uint8_t>(c)] != 0;
+        }
+    }
     const char* Fast(const char* start, size_t ss, size_t es, const char** cold);
     const char* Slow(const char* start, const char* stop, size_t ss, size_t es);
     size_t ConstructEnd(size_t pc) const;
@@ -220,6 +321,7 @@ private:
 
     const re_program* g_;
     const re_op* ops_;
+    const re_steps* steps_;  // one-word programs: stepping tables, or null
     const char* offp_;   // offsets count from here
     const char* begin_;  // the searched range
     const char* end_;
@@ -227,6 +329,9 @@ private:
     bool hasLineAnchors_ = false;
     bool hasWordAnchors_ = false;
     Set st_, fresh_, tmp_, new_;
+    bool skip_ = false;         // CanStart may be used (set by Fast)
+    uint32_t starts_ = 0;       // WordSet: the fresh states that take a byte
+    uint8_t startBytes_[256];   // ByteSet: the bytes that a fresh state takes
 
     regmatch_t* work_ = nullptr;  // groups + 1 records
     int32_t* lastpos_ = nullptr;  // plus depth + 1 loop-pass starts (offsets)
@@ -277,6 +382,35 @@ Boundary Matcher<Set>::BoundaryAt(const char* p) const {
 // scan back over the loop body.
 template <class Set>
 void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) {
+            // The ranges stepped are whole constructs, so no closure leaves
+            // [ss, es] but through es, which is not stepped on.
+            uint32_t takes;
+            switch (ch) {
+                case kNothing: {  // closes what aft holds
+                    uint32_t states = 0;
+                    for (uint32_t held = aft.Bits(); held != 0; held &= held - 1) {
+                        states |= steps_->close[es][__builtin_ctz(held)];
+                    }
+                    aft.Add(states);
+                    return;
+                }
+                case kBol: takes = steps_->bol; break;
+                case kEol: takes = steps_->eol; break;
+                case kBolEol: takes = steps_->bol | steps_->eol; break;
+                case kBow: takes = steps_->bow; break;
+                case kEow: takes = steps_->eow; break;
+                default: takes = steps_->byte[static_cast<uint8_t>(ch)]; break;
+            }
+            aft.Add(Reach(bef.Bits() & takes, es));
+            return;
+        }
+    }
+    if constexpr (std::is_same_v<Set, ByteSet>) {
+        StepLive(bef, ch, aft, ss, es);
+        return;
+    }
     const bool isByte = ch < kNoChar;
     for (size_t pc = ss; pc < es; pc++) {
         pc = Set::NextLive(bef, aft, pc, es);
@@ -352,10 +486,73 @@ void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) 
     }
 }
 
+// Step for ByteSet, over the live states only: first the operations of bef
+// that take ch, then the closure of aft as a work list (aft's own list, which
+// grows as states are put). It reaches the same states as the scan in Step.
+template <class Set>
+void Matcher<Set>::StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const {
+    const bool isByte = ch < kNoChar;
+    for (size_t i = 0; i < bef.Count(); i++) {
+        const size_t pc = bef.At(i);
+        if (pc < ss || pc >= es) continue;
+        const re_op op = ops_[pc];
+        bool takes = false;
+        switch (OpCode(op)) {
+            case OP_CHAR: takes = isByte && static_cast<signed char>(OpOperand(op)) == ch; break;
+            case OP_ANY: takes = isByte; break;
+            case OP_ANYOF: takes = isByte && InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(ch)); break;
+            case OP_BOL: takes = ch == kBol || ch == kBolEol; break;
+            case OP_EOL: takes = ch == kEol || ch == kBolEol; break;
+            case OP_BOW: takes = ch == kBow; break;
+            case OP_EOW: takes = ch == kEow; break;
+            default: break;
+        }
+        if (takes) aft.Put(pc + 1);
+    }
+    for (size_t i = 0; i < aft.Count(); i++) {
+        const size_t pc = aft.At(i);
+        if (pc >= es) continue;
+        const re_op op = ops_[pc];
+        switch (OpCode(op)) {
+            case OP_BACKREF_START:
+            case OP_BACKREF_END:
+            case OP_PLUS_START:
+            case OP_QUEST_END:
+            case OP_LPAREN:
+            case OP_RPAREN:
+            case OP_CHOICE_END:
+                aft.Put(pc + 1);
+                break;
+            case OP_PLUS_END:
+                aft.Put(pc + 1);
+                aft.Put(pc - OpOperand(op));
+                break;
+            case OP_QUEST_START:
+            case OP_CHOICE_START:
+                aft.Put(pc + 1);
+                aft.Put(pc + OpOperand(op));
+                break;
+            case OP_OR_END: {
+                size_t q = pc + 1;
+                while (OpCode(ops_[q]) == OP_OR_NEXT) q += OpOperand(ops_[q]);
+                aft.Put(q);
+                break;
+            }
+            case OP_OR_NEXT: {
+                aft.Put(pc + 1);
+                const size_t next = pc + OpOperand(op);
+                if (OpCode(ops_[next]) != OP_CHOICE_END) aft.Put(next);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
 // Passes the zero-width operations that hold at p, as often as they lead on.
 template <class Set>
-void Matcher<Set>::StepBoundaries(const char* p, Set& st, size_t ss, size_t es) {
-    if (!hasLineAnchors_ && !hasWordAnchors_) return;
+void Matcher<Set>::StepBoundariesAt(const char* p, Set& st, size_t ss, size_t es) {
     const Boundary b = BoundaryAt(p);
     if (b.line == 0 && !b.bow && !b.eow) return;
     do {
@@ -378,13 +575,25 @@ const char* Matcher<Set>::Fast(const char* start, size_t ss, size_t es, const ch
     Step(tmp_, kNothing, fresh_, ss, es);
     st_.CopyFrom(fresh_, ss, es);
     *cold = start;
+    PrepareStarts(es);
+    bool idle = true;  // st_ holds the fresh states only
     for (const char* p = start;; p++) {
+        if (skip_ && idle) {
+            // Each byte that no fresh state takes would leave st_ as it is.
+            const char* q = p;
+            while (q != end_ && !CanStart(*q)) q++;
+            if (q != p) {
+                *cold = q;
+                p = q;
+            }
+        }
         StepBoundaries(p, st_, ss, es);
         if (st_.Has(es)) return p;
         if (p == end_) return nullptr;
         new_.Clear(ss, es);
-        Step(st_, static_cast<signed char>(*p), new_, ss, es);
-        if (new_.Empty(ss, es)) *cold = p + 1;
+        StepByte(st_, p, new_, ss, es);
+        idle = new_.Empty(ss, es);
+        if (idle) *cold = p + 1;
         st_.Swap(new_);
         st_.OrFrom(fresh_, ss, es);
     }
@@ -404,7 +613,7 @@ const char* Matcher<Set>::Slow(const char* start, const char* stop, size_t ss, s
         if (st_.Has(es)) match = p;
         if (p == stop || st_.Empty(ss, es)) return match;
         new_.Clear(ss, es);
-        Step(st_, static_cast<signed char>(*p), new_, ss, es);
+        StepByte(st_, p, new_, ss, es);
         st_.Swap(new_);
     }
 }
@@ -757,6 +966,9 @@ int Matcher<Set>::Run(size_t nmatch, regmatch_t pmatch[]) {
         const char* start = cold;
         const char* end;
         for (;;) {
+            if (skip_) {
+                while (start < earliest && !CanStart(*start)) start++;
+            }
             end = Slow(start, end_, gf, gl);
             if (end != nullptr) break;
             if (start >= earliest) return REG_ASSERT;
@@ -805,6 +1017,39 @@ bool Contains(const char* begin, const char* end, const char* must, size_t lengt
 
 }  // namespace
 
+re_steps* BuildSteps(const re_program* g) {
+    auto* steps = static_cast<re_steps*>(calloc(1, sizeof(re_steps)));
+    if (steps == nullptr) return nullptr;
+    const auto states = static_cast<size_t>(g->states);
+    for (size_t pc = 0; pc < states; pc++) {
+        const re_op op = g->ops[pc];
+        const uint32_t bit = uint32_t(1) << pc;
+        switch (OpCode(op)) {
+            case OP_CHAR:
+                steps->byte[static_cast<uint8_t>(OpOperand(op))] |= bit;
+                break;
+            case OP_ANY:
+                for (uint32_t& b : steps->byte) b |= bit;
+                break;
+            case OP_ANYOF:
+                for (int c = 0; c < 256; c++) {
+                    if (InSet(g->sets[OpOperand(op)], static_cast<uint8_t>(c))) steps->byte[c] |= bit;
+                }
+                break;
+            case OP_BOL: steps->bol |= bit; break;
+            case OP_EOL: steps->eol |= bit; break;
+            case OP_BOW: steps->bow |= bit; break;
+            case OP_EOW: steps->eow |= bit; break;
+            default: break;
+        }
+    }
+    Matcher<WordSet> matcher(g, "", nullptr, nullptr, 0);
+    for (size_t es = 0; es < states; es++) {
+        for (size_t pc = 0; pc <= es; pc++) steps->close[es][pc] = matcher.Closure(pc, es);
+    }
+    return steps;
+}
+
 int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],
                  int eflags, MatcherKind kind) {
     if (preg == nullptr || preg->re_magic != kRegexMagic) return REG_BADPAT;
@@ -837,12 +1082,13 @@ int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatc
         Matcher<WordSet> matcher(g, string, begin, end, eflags);
         return matcher.Run(nmatch, pmatch);
     }
-    auto* states = static_cast<uint8_t*>(calloc(4, static_cast<size_t>(g->states)));
+    const auto n = static_cast<size_t>(g->states);
+    auto* states = static_cast<uint8_t*>(calloc(4, n + n * sizeof(uint32_t)));
     if (states == nullptr) return REG_ESPACE;
     int result;
     {
         Matcher<ByteSet> matcher(g, string, begin, end, eflags);
-        matcher.AttachStates(states);
+        matcher.AttachStates(states + 4 * n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(states));
         result = matcher.Run(nmatch, pmatch);
     }
     free(states);
