@@ -1,12 +1,12 @@
 // The benchmark's yardstick: the least a Win32 program can do to move a file
-// through a COM port, in fixed-size chunks with plain blocking ReadFile and
-// WriteFile. What it reaches is the limit of the platform (wine's serial
-// layer on a pty) that the plug-in is measured against.
+// through a COM port, in fixed-size chunks. With --overlapped the port is
+// opened for overlapped I/O, as the plug-in's is, and each operation waited
+// for: the fair limit the plug-in is measured against first. Without it,
+// plain blocking ReadFile and WriteFile: the limit of the platform (wine's
+// serial layer on a pty).
 //
 // usage: SerialCopy send PORT FILE [--chunk N] [--baud N] [--xonxoff] [--overlapped]
 //        SerialCopy receive PORT FILE COUNT [--chunk N] [--baud N] [--overlapped]
-// --overlapped opens the port for overlapped I/O, as the plug-in's port is,
-// and waits for each operation: the limit of that kind of port.
 //        SerialCopy idle        (start and end: the start-up cost alone)
 // Prints "ready" once the port is set up, then one line of key=value
 // results; exit code 0 when the whole file went through, 1 otherwise.

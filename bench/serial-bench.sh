@@ -3,11 +3,14 @@
 #
 # Sends and receives NC programs of 1 MB and 10 MB (MB = 2^20 bytes) through
 # a socat pty pair behind a COM port of the build's wine prefix, once through
-# the plug-in (driven by didoviri-host) and once through SerialCopy, a minimal
-# Win32 program that copies the same file through the same port in the same
-# chunks of 1024 bytes: the limit of this platform. It prints, side by side,
-# the throughput and the CPU time per MB of each (the program's process and
-# the wine server, less the program's bare start-up). Then a throttled
+# the plug-in (driven by didoviri-host) and twice through SerialCopy, a
+# minimal Win32 program that copies the same file through the same port in
+# the same chunks of 1024 bytes: first on a port opened for overlapped I/O,
+# as the plug-in's is, waiting for each operation (the fair limit, the main
+# column), then with plain blocking ReadFile and WriteFile (the limit of the
+# platform). It prints, side by side, the throughput and the CPU time per MB
+# of each (the program's process and the wine server, less the program's
+# bare start-up) and the plug-in's ratios to both copies. Then a throttled
 # machine side takes the bytes no faster than a line of 9600 and of 115200
 # baud (10 bits a byte) would deliver them, with XOFF/XON when its buffer
 # fills, and the ratio of the ideal line time to the actual time is printed.
@@ -138,7 +141,7 @@ declare -A cell
 notes=()
 # "send-1mb-plugin" -> "plug-in, send 1 MB"
 label() {
-  echo "$1" | sed -E 's/^(.*)-ovcopy$/overlapped copy, \1/; s/^(.*)-(copy|plugin)$/\2, \1/; s/^plugin/plug-in/; s/^copy/minimal copy/;
+  echo "$1" | sed -E 's/^(.*)-ovcopy$/overlapped copy, \1/; s/^(.*)-(copy|plugin)$/\2, \1/; s/^plugin/plug-in/; s/^copy/blocking copy/;
                       s/-1mb$/ 1 MB/; s/-10mb$/ 10 MB/; s/throttled-([0-9]+)$/throttled \1 baud/'
 }
 fail() {  # KEY TEXT
@@ -152,6 +155,8 @@ figures() {  # KEY BYTES SECONDS CPUFILE BASE
     mb = b / 1048576; net = c - base; if (net < 0) net = 0
     printf "%9.2f  %9.4f", (s > 0 ? mb / s : 0), net / mb }')
   cell[$key.rate]=$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%.4f", (s > 0 ? b / s : 0) }')
+  cell[$key.cpu]=$(awk -v b="$bytes" -v c="$cpu" -v base="$base" 'BEGIN { net = c - base; if (net < 0) net = 0
+    printf "%.6f", net / (b / 1048576) }')
 }
 
 send_copy() {  # KEY PROGRAM
@@ -255,49 +260,53 @@ throttle_cell() {  # KEY RC WHY
 echo "Serial benchmark on $com: socat pty pair, wine $(wine --version 2>/dev/null | sed 's/^wine-//'), chunks of 1024 bytes"
 for size in 1mb 10mb; do
   echo "  send $size ..."
-  send_copy "send-$size-copy" "$work/$size.nc"
+  copy_flags=--overlapped
+  send_copy "send-$size-ovcopy" "$work/$size.nc"
   send_plugin "send-$size-plugin" "$work/$size.nc"
+  copy_flags=
+  send_copy "send-$size-copy" "$work/$size.nc"
   echo "  receive $size ..."
-  receive_with "receive-$size-copy" "$work/$size.nc" copy
+  copy_flags=--overlapped
+  receive_with "receive-$size-ovcopy" "$work/$size.nc" copy
   receive_with "receive-$size-plugin" "$work/$size.nc" plugin
+  copy_flags=
+  receive_with "receive-$size-copy" "$work/$size.nc" copy
 done
-# The same copy on a port opened for overlapped I/O, as the plug-in's is.
-copy_flags=--overlapped
-echo "  overlapped copy 1mb ..."
-send_copy "send-1mb-ovcopy" "$work/1mb.nc"
-receive_with "receive-1mb-ovcopy" "$work/1mb.nc" copy
-copy_flags=
 for baud in 9600 115200; do
   echo "  throttled $baud baud ..."
   throttle_copy "throttled-$baud-copy" "$work/slow-$baud.nc" "$baud"
   throttle_plugin "throttled-$baud-plugin" "$work/slow-$baud.nc" "$baud"
 done
 
-ratio() {  # plug-in rate / copy rate, or "--"
-  local a=${cell[$1-plugin.rate]:-} b=${cell[$1-copy.rate]:-}
+ratio() {  # ROW OTHER: plug-in rate / OTHER's rate, or "--"
+  local a=${cell[$1-plugin.rate]:-} b=${cell[$1-$2.rate]:-}
   if [ -n "$a" ] && [ -n "$b" ]; then awk -v a="$a" -v b="$b" 'BEGIN { printf "%6.2f", (b > 0 ? a / b : 0) }'
   else printf '%6s' "--"; fi
 }
+cpu_ratio() {  # ROW: plug-in CPU per MB / the overlapped copy's, or "--"
+  local a=${cell[$1-plugin.cpu]:-} b=${cell[$1-ovcopy.cpu]:-}
+  if [ -n "$a" ] && [ -n "$b" ]; then awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%6.2f", a / b; else printf "%6s", "--" }'
+  else printf '%6s' "--"; fi
+}
 echo
-printf '%-28s %-20s   %-20s   %s\n' "" "minimal copy" "plug-in" "plug-in/copy"
-printf '%-28s %9s  %9s   %9s  %9s   %s\n' "" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" "throughput"
+printf '%-16s %-20s   %-20s   %-20s   %-21s %s\n' "" "overlapped copy" "blocking copy" "plug-in" "plug-in/overlapped" "plug-in/blocking"
+printf '%-16s %9s  %9s   %9s  %9s   %9s  %9s   %10s %10s %s\n' "" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" \
+  "throughput" "CPU" "throughput"
 for row in send-1mb send-10mb receive-1mb receive-10mb; do
-  printf '%-28s %-20s   %-20s   %s\n' "$(echo "$row" | sed 's/-1mb/ 1 MB/; s/-10mb/ 10 MB/')" \
-    "${cell[$row-copy]}" "${cell[$row-plugin]}" "$(ratio "$row")"
+  printf '%-16s %-20s   %-20s   %-20s   %10s %10s %10s\n' "$(echo "$row" | sed 's/-1mb/ 1 MB/; s/-10mb/ 10 MB/')" \
+    "${cell[$row-ovcopy]}" "${cell[$row-copy]}" "${cell[$row-plugin]}" "$(ratio "$row" ovcopy)" "$(cpu_ratio "$row")" \
+    "$(ratio "$row" copy)"
 done
-echo
-echo "minimal copy, port opened for overlapped I/O as the plug-in's is (each operation waited for):"
-for row in send-1mb receive-1mb; do
-  printf '%-28s %-20s   plug-in/it %s\n' "$(echo "$row" | sed 's/-1mb/ 1 MB/')" "${cell[$row-ovcopy]}" \
-    "$(a=${cell[$row-plugin.rate]:-} b=${cell[$row-ovcopy.rate]:-}; [ -n "$a" ] && [ -n "$b" ] && awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }' || echo --)"
-done
+echo "goals: plug-in/overlapped throughput at least 0.90, CPU at most 1.50"
 echo
 echo "throttled machine side: bytes taken at the line rate (10 bits a byte), XOFF at 2048 waiting bytes, XON at 512"
+printf '%-28s %-20s   %-20s\n' "" "blocking copy" "plug-in"
 printf '%-28s %9s  %9s   %9s  %9s\n' "" "ratio" "XOFFs" "ratio" "XOFFs"
 for baud in 9600 115200; do
   printf '%-28s %-20s   %-20s\n' "$baud baud, $(stat -c %s "$work/slow-$baud.nc") bytes" \
     "${cell[throttled-$baud-copy]}" "${cell[throttled-$baud-plugin]}"
 done
+echo "goal: ratio 1.00 with every byte delivered"
 echo
 echo "ratio: ideal line time / actual time (1.00 = the line never waited for the sender)."
 echo "CPU s/MB: CPU time of the program's process and of the wine server per MB, less the bare start-up"

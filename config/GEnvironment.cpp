@@ -56,6 +56,12 @@ constexpr int kMaxCollapseSteps = 1000;
 
 bool IsAlnum(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
 
+// text (or "" when null) into dest; dest, or null when text is null.
+char* CopyOrEmpty(char* dest, int size, const char* text) {
+    StrCopyN(dest, text != nullptr ? text : "", size);
+    return text != nullptr ? dest : nullptr;
+}
+
 const char* Bare(const char* name) { return name != nullptr && *name == '$' ? name + 1 : name; }
 
 __time64_t RealClock() { return _time64(nullptr); }
@@ -368,17 +374,13 @@ const char* GEnvironment::GetValueAt(int index) {
 char* GEnvironment::CopyNameAt(char* dest, int size, int index) {
     if (dest == nullptr || size <= 0) return nullptr;
     Guard guard(this);
-    const char* name = index >= 0 && index < count_ ? names_[index] : nullptr;
-    StrCopyN(dest, name != nullptr ? name : "", size);
-    return name != nullptr ? dest : nullptr;
+    return CopyOrEmpty(dest, size, index >= 0 && index < count_ ? names_[index] : nullptr);
 }
 
 char* GEnvironment::CopyValueAt(char* dest, int size, int index) {
     if (dest == nullptr || size <= 0) return nullptr;
     Guard guard(this);
-    const char* value = index >= 0 && index < count_ ? values_[index] : nullptr;
-    StrCopyN(dest, value != nullptr ? value : "", size);
-    return value != nullptr ? dest : nullptr;
+    return CopyOrEmpty(dest, size, index >= 0 && index < count_ ? values_[index] : nullptr);
 }
 
 int GEnvironment::FindVariable(const char* name) {

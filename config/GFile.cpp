@@ -147,23 +147,18 @@ int GFile::Close(bool deleteTemporary) {
     return lastError_;
 }
 
-int GFile::OpenReadAt(int offset) {
+int GFile::OpenAt(int offset, bool readWrite) {
     if (handle_.valid()) Close(false);
-    if (Open(nullptr, false, false, false) != 0) return lastError_;
+    if (Open(nullptr, readWrite, false, false) != 0) return lastError_;
     const int result = SetPosition(offset);
     if (result != 0) Close(false);
     lastError_ = result;
     return result;
 }
 
-int GFile::OpenWriteAt(int offset) {
-    if (handle_.valid()) Close(false);
-    if (Open(nullptr, true, false, false) != 0) return lastError_;
-    const int result = SetPosition(offset);
-    if (result != 0) Close(false);
-    lastError_ = result;
-    return result;
-}
+int GFile::OpenReadAt(int offset) { return OpenAt(offset, false); }
+
+int GFile::OpenWriteAt(int offset) { return OpenAt(offset, true); }
 
 // ---- Unbuffered reading and writing ---------------------------------------
 

@@ -144,6 +144,7 @@ public:
 private:
     void InitState();
     bool StorePath(const char* path);
+    int OpenAt(int offset, bool readWrite);
     bool ReadBlock();
     int PeekByte(bool* failed);
     int FailLine(int nulsBefore);

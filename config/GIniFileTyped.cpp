@@ -51,6 +51,31 @@ size_t BoundedLength(const unsigned char* bytes, int capacity, size_t limit) {
     return n;
 }
 
+// One pattern for every kind of number: read at most kNumberText - 1
+// characters; a text that gives 0 and holds no '0' at all (missing, empty,
+// no number) takes the default; a value outside the range takes the bound.
+// Both are written back, so the file repairs itself; a value within the
+// range is never rewritten.
+template <typename T, typename Parse, typename Format>
+T ReadNumberInRange(GIniFile& ini, const char* section, const char* key, T defaultValue, T min, T max, Parse parse,
+                    Format format, bool maxFirst = false) {
+    char text[kNumberText];
+    StrCopyN(text, ini.GetValue(section, key, "").c_str(), sizeof text);
+    T value = parse(text);
+    const auto take = [&](T replacement) {
+        value = replacement;
+        ini.SetValue(section, key, format(value).c_str());
+    };
+    if (value == 0 && !HasZeroDigit(text)) take(defaultValue);
+    if (maxFirst && value > max)
+        take(max);
+    else if (value < min)
+        take(min);
+    else if (value > max)
+        take(max);
+    return value;
+}
+
 int HexNibble(char c) {
     // Compared as a signed character, as the stored form always was: bytes
     // from 128 up fall on the digit side.
@@ -122,28 +147,11 @@ CString GIniFile::GetStringDefault(const char* section, const char* key, const c
 
 // ==== Numbers ===================================================================
 //
-// One pattern for every kind: read at most 63 characters; a text that gives
-// 0 and holds no '0' at all (missing, empty, no number) takes the default;
-// a value outside the range takes the bound. Both are written back, so the
-// file repairs itself; a value within the range is never rewritten.
-
 int GIniFile::GetIntInRange(const char* section, const char* key, int defaultValue, int min,
                             int max) {
-    char text[kNumberText];
-    StrCopyN(text, GetValue(section, key, "").c_str(), sizeof text);
-    int value = atoi(text);
-    if (value == 0 && !HasZeroDigit(text)) {
-        value = defaultValue;
-        SetValue(section, key, Formatted("%d", value).c_str());
-    }
-    if (value < min) {
-        value = min;
-        SetValue(section, key, Formatted("%d", value).c_str());
-    } else if (value > max) {
-        value = max;
-        SetValue(section, key, Formatted("%d", value).c_str());
-    }
-    return value;
+    return ReadNumberInRange<int>(
+        *this, section, key, defaultValue, min, max, [](const char* text) { return atoi(text); },
+        [](int value) { return Formatted("%d", value); });
 }
 
 int GIniFile::GetIntInRange(const char* key, int defaultValue, int min, int max) {
@@ -153,21 +161,10 @@ int GIniFile::GetIntInRange(const char* key, int defaultValue, int min, int max)
 
 unsigned GIniFile::GetUIntInRange(const char* section, const char* key, unsigned defaultValue,
                                   unsigned min, unsigned max) {
-    char text[kNumberText];
-    StrCopyN(text, GetValue(section, key, "").c_str(), sizeof text);
-    unsigned value = static_cast<unsigned>(strtoul(text, nullptr, 10));
-    if (value == 0 && !HasZeroDigit(text)) {
-        value = defaultValue;
-        SetValue(section, key, Formatted("%u", value).c_str());
-    }
-    if (value < min) {
-        value = min;
-        SetValue(section, key, Formatted("%u", value).c_str());
-    } else if (value > max) {
-        value = max;
-        SetValue(section, key, Formatted("%u", value).c_str());
-    }
-    return value;
+    return ReadNumberInRange<unsigned>(
+        *this, section, key, defaultValue, min, max,
+        [](const char* text) { return static_cast<unsigned>(strtoul(text, nullptr, 10)); },
+        [](unsigned value) { return Formatted("%u", value); });
 }
 
 unsigned GIniFile::GetUIntInRange(const char* key, unsigned defaultValue, unsigned min,
@@ -206,21 +203,10 @@ uint16_t GIniFile::GetUShortInRange(const char* key, unsigned defaultValue, unsi
 
 int64_t GIniFile::GetInt64InRange(const char* section, const char* key, int64_t defaultValue,
                                   int64_t min, int64_t max) {
-    char text[kNumberText];
-    StrCopyN(text, GetValue(section, key, "").c_str(), sizeof text);
-    int64_t value = _atoi64(text);
-    if (value == 0 && !HasZeroDigit(text)) {
-        value = defaultValue;
-        SetValue(section, key, Formatted("%lld", static_cast<long long>(value)).c_str());
-    }
-    if (value > max) {
-        value = max;
-        SetValue(section, key, Formatted("%lld", static_cast<long long>(value)).c_str());
-    } else if (value < min) {
-        value = min;
-        SetValue(section, key, Formatted("%lld", static_cast<long long>(value)).c_str());
-    }
-    return value;
+    // The bound above is tested first here: with min above max, max wins.
+    return ReadNumberInRange<int64_t>(
+        *this, section, key, defaultValue, min, max, [](const char* text) { return _atoi64(text); },
+        [](int64_t value) { return Formatted("%lld", static_cast<long long>(value)); }, true);
 }
 
 int64_t GIniFile::GetInt64InRange(const char* key, int64_t defaultValue, int64_t min,
@@ -231,21 +217,9 @@ int64_t GIniFile::GetInt64InRange(const char* key, int64_t defaultValue, int64_t
 
 double GIniFile::GetDouble(const char* section, const char* key, double defaultValue, double min,
                            double max) {
-    char text[kNumberText];
-    StrCopyN(text, GetValue(section, key, "").c_str(), sizeof text);
-    double value = StrToDouble(text);
-    if (value == 0.0 && !HasZeroDigit(text)) {
-        value = defaultValue;
-        SetValue(section, key, Formatted("%f", value).c_str());
-    }
-    if (value < min) {
-        value = min;
-        SetValue(section, key, Formatted("%f", value).c_str());
-    } else if (value > max) {
-        value = max;
-        SetValue(section, key, Formatted("%f", value).c_str());
-    }
-    return value;
+    return ReadNumberInRange<double>(
+        *this, section, key, defaultValue, min, max, [](const char* text) { return StrToDouble(text); },
+        [](double value) { return Formatted("%f", value); });
 }
 
 double GIniFile::GetDouble(const char* key, double defaultValue, double min, double max) {

@@ -21,11 +21,13 @@ struct CommApi {
     decltype(&::GetCommModemStatus) GetCommModemStatus = ::GetCommModemStatus;
     decltype(&::EscapeCommFunction) EscapeCommFunction = ::EscapeCommFunction;
     decltype(&::CreateEventA) CreateEventA = ::CreateEventA;
-    // Waits and sleeps of the I/O thread, so that a simulated clock can stand
-    // in for seconds of handshake without a test waiting for them.
+    // Waits, sleeps and the tick count of the I/O thread, so that a
+    // simulated clock can stand in for seconds of handshake without a test
+    // waiting for them.
     decltype(&::WaitForSingleObject) WaitForSingleObject = ::WaitForSingleObject;
     decltype(&::WaitForMultipleObjects) WaitForMultipleObjects = ::WaitForMultipleObjects;
     decltype(&::Sleep) Sleep = ::Sleep;
+    decltype(&::GetTickCount64) GetTickCount64 = ::GetTickCount64;
 };
 
 // The table in use: the real functions unless a test has replaced them. A

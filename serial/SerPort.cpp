@@ -1,4 +1,32 @@
 // The COM port and its I/O thread.
+//
+// One round of the I/O loop (ThreadMain):
+//   1. OnLoopTick.
+//   2. Status: one WaitCommEvent is kept pending (unless the port cannot
+//      wait for events at all); once it has completed, its events are
+//      handled and the next one is asked for.
+//   3. Read: a pending read whose result is in is handled, then the next
+//      read of GetReadSize bytes is issued. A read that completes at once
+//      and one that completes later take the same path, ReadCompleted.
+//   4. Write: the same for the write (WriteCompleted). Before the engine is
+//      asked for more to send, a read that completed meanwhile is handled:
+//      the machine's XOFF or break bytes come first.
+//   5. Wait: when nothing completed in the round, and at the latest after
+//      kQuickRounds quick rounds or once a tick has passed, the flow-control
+//      poll and one WaitForMultipleObjects on the wake-up and cancel events
+//      and the events of what is pending: 0 ms after a quick round, else
+//      500 ms or what OnIdleWait leaves. It wakes for a cancel (StopThread),
+//      a wake-up or a completion; the next round's step takes up the result.
+// A result is looked at with GetOverlappedResult without waiting, which
+// costs no system call while the operation is still pending.
+//
+// Pending at any time: at most one WaitCommEvent, one read and one write.
+// Their OVERLAPPEDs, buffers and counts live in the object, because the
+// system writes into them until they complete or Close purges them.
+// Who writes what: the I/O thread writes loop_, modemStatus, comStat,
+// commErrors, lineState and the DCB while it runs, and threadEnded as its
+// very last act. The host's thread writes the settings and the handles
+// (Open, Close) while no thread runs, and sets the cancel event.
 #include "serial/SerPort.h"
 
 #include <cstdarg>
@@ -97,8 +125,11 @@ int SerPort::Open() {
     readOv = OVERLAPPED{};
     statusOv = OVERLAPPED{};
     readOv.hEvent = api.CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    writeOv.hEvent = readOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    statusOv.hEvent = writeOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    writeEvent_ = readOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    // The low bit: the write's completion needs no completion-port notice
+    // (Windows and wine both ignore the bit as a handle).
+    writeOv.hEvent = writeEvent_ ? reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(writeEvent_) | 1) : nullptr;
+    statusOv.hEvent = writeEvent_ ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
     cancelEvent = statusOv.hEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
     wakeupEvent = cancelEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
     if (wakeupEvent == nullptr) {
@@ -172,12 +203,12 @@ bool SerPort::StopThread(int limitMs) {
 }
 
 bool SerPort::CloseEvents() {
-    HANDLE* events[] = {&readOv.hEvent, &writeOv.hEvent, &statusOv.hEvent, &cancelEvent,
-                        &wakeupEvent};
+    HANDLE* events[] = {&readOv.hEvent, &writeEvent_, &statusOv.hEvent, &cancelEvent, &wakeupEvent};
     for (HANDLE* h : events) {
         if (*h == nullptr) continue;
         if (!Comm().CloseHandle(*h)) return false;
         *h = nullptr;
+        if (h == &writeEvent_) writeOv.hEvent = nullptr;
     }
     return true;
 }
@@ -329,6 +360,7 @@ void SerPort::OnWakeup() {}
 bool SerPort::IsDone() { return true; }
 void SerPort::OnWriteError(DWORD, int) {}
 void SerPort::OnReadError(DWORD, int) {}
+DWORD SerPort::OnIdleWait(DWORD timeoutMs) { return timeoutMs; }
 
 void SerPort::LogFormat(const char* format, ...) {
     char text[256];
@@ -391,7 +423,6 @@ bool SerPort::SmtHandshake() {
 }
 
 int SerPort::ThreadMain() {
-    CommApi& api = Comm();
     Log("IO THREAD START");
     OnThreadStart();
 
@@ -410,224 +441,221 @@ int SerPort::ThreadMain() {
 
     int rounds = 0;
     if (!IsDone()) {
-        bool statusPending = false;
-        bool readPending = false;
-        bool writePending = false;
-        // A port that cannot wait for events (a pty under wine: error 50)
-        // never will: asking again each round costs calls and changes nothing.
-        bool statusUnsupported = false;
-        int quickRounds = 0;
+        loop_ = LoopState{};
+        loop_.lastWaitTick = Comm().GetTickCount64();
         for (;;) {
             ++rounds;
             OnLoopTick();
-            bool atOnce = false;
-
-            if (!statusPending && !statusUnsupported) {
-                eventMask_ = 0;
-                if (api.WaitCommEvent(port, &eventMask_, &statusOv)) {
-                    Log("WaitCommEvent returned immidiately");
-                    atOnce = true;
-                    HandleCommEvent(eventMask_);
-                    if (IsDone()) break;
-                } else if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
-                    statusPending = true;
-                } else {
-                    LogFormat("WaitCommEvent failed, Error:%d", static_cast<int>(error));
-                    statusUnsupported = error == ERROR_NOT_SUPPORTED;
-                }
-            }
-
-            if (!readPending) {
-                int n = GetReadSize();
-                if (n > kPortBufferSize) n = kPortBufferSize;
-                if (n > 0) {
-                    readRequested_ = static_cast<DWORD>(n);
-                    DWORD received = 0;
-                    const BOOL ok = api.ReadFile(port, readBuffer_, readRequested_, &received, &readOv);
-                    const DWORD error = ok ? 0 : GetLastError();
-                    if (ok) {
-                        atOnce = true;
-                        if (received > 0) {
-                            LogFormat("Read immidiate received %i bytes", static_cast<int>(received));
-                            OnDataReceived(readBuffer_, static_cast<int>(received));
-                            if (IsDone()) break;
-                        }
-                        if (received != readRequested_) {
-                            LogFormat("Read timed out immediately (%i/%i)", static_cast<int>(received), n);
-                            OnReadTimeout(static_cast<int>(received), n);
-                            if (IsDone()) break;
-                        }
-                    } else if (error == ERROR_IO_PENDING) {
-                        readPending = true;
-                    } else {
-                        LogFormat("ReadFile failed, Error:%d", static_cast<int>(error));
-                        OnReadError(error, n);
-                        if (IsDone()) break;
-                    }
-                }
-            }
-
-            if (!writePending) {
-                int count = GetDataToSend(writeBuffer_);
-                if (count > kPortBufferSize) count = kPortBufferSize;
-                if (count > 0 && smt) {
-                    // SMT machines want even parity in bit 7.
-                    for (int i = 0; i < count; ++i) {
-                        uint8_t low = writeBuffer_[i] & 0x7F;
-                        uint8_t p = low;
-                        p ^= p >> 4;
-                        p ^= p >> 2;
-                        p ^= p >> 1;
-                        writeBuffer_[i] = static_cast<uint8_t>(low | ((p & 1) << 7));
-                    }
-                }
-                if (count > 0) {
-                    writeCount_ = static_cast<DWORD>(count);
-                    DWORD written = 0;
-                    if (api.WriteFile(port, writeBuffer_, writeCount_, &written, &writeOv)) {
-                        atOnce = true;
-                        if (written > 0) {
-                            LogFormat("Write immidiate wrote %i bytes", static_cast<int>(written));
-                            OnDataSent(static_cast<int>(written), writeBuffer_);
-                            if (IsDone()) break;
-                        }
-                        if (written != writeCount_) {
-                            LogFormat("Write timed out immediately (%i/%i)", static_cast<int>(written), count);
-                            OnWriteTimeout(static_cast<int>(written), count);
-                            if (IsDone()) break;
-                        }
-                    } else if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
-                        writePending = true;
-                    } else {
-                        LogFormat("WriteFile failed, Error:%d", static_cast<int>(error));
-                        OnWriteError(error, count);
-                        if (IsDone()) break;
-                    }
-                }
-            }
-
-            // After up to three rounds in which something completed at once,
-            // wait (without a time-out) so that the events are served.
-            quickRounds = atOnce ? (quickRounds < 3 ? quickRounds + 1 : 0) : 0;
-
-            if ((outXonXoff || inXonXoff) && quickRounds == 0) NotifyCommError(PollCommError());
-
-            // The wake-up and cancel events are always waited for, also when
-            // nothing is pending (on a pty WaitCommEvent fails and an engine
-            // that neither reads nor sends has nothing outstanding): else the
-            // loop would spin and never see the cancel.
-            if (quickRounds == 0) {
-                enum Kind { kWakeup, kCancel, kStatus, kRead, kWrite };
-                HANDLE handles[5];
-                Kind kinds[5];
-                DWORD count = 0;
-                handles[count] = wakeupEvent;
-                kinds[count++] = kWakeup;
-                handles[count] = cancelEvent;
-                kinds[count++] = kCancel;
-                if (statusPending) {
-                    handles[count] = statusOv.hEvent;
-                    kinds[count++] = kStatus;
-                }
-                if (readPending) {
-                    handles[count] = readOv.hEvent;
-                    kinds[count++] = kRead;
-                }
-                if (writePending) {
-                    handles[count] = writeOv.hEvent;
-                    kinds[count++] = kWrite;
-                }
-                const DWORD r = api.WaitForMultipleObjects(count, handles, FALSE, atOnce ? 0 : kIdleWaitMs);
-                if (r == WAIT_FAILED) {
-                    LogFormat("Wait failed (%i)", static_cast<int>(GetLastError()));
-                } else if (r == WAIT_TIMEOUT) {
-                    Log(atOnce ? "WAIT_TIMEOUT (Immidiate IO)" : "WAIT_TIMEOUT");
-                } else if (r >= WAIT_OBJECT_0 + count) {
-                    Log("WaitForMultipleObjects object invalid.");
-                    break;
-                } else {
-                    DWORD done = 0;
-                    switch (kinds[r - WAIT_OBJECT_0]) {
-                    case kWakeup:
-                        Log("Got wakeup event");
-                        OnWakeup();
-                        break;
-                    case kCancel:
-                        Log("Got cancel event");
-                        OnCancel();
-                        break;
-                    case kStatus: {
-                        const BOOL ok = api.GetOverlappedResult(port, &statusOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (ok) {
-                            Log("Got status overlapped");
-                            HandleCommEvent(eventMask_);
-                        } else if (error == ERROR_OPERATION_ABORTED) {
-                            Log("WaitCommEvent aborted");
-                        } else {
-                            LogFormat("GetOverlappedResult (status) Error:%d", static_cast<int>(error));
-                        }
-                        statusPending = false;
-                        break;
-                    }
-                    case kRead: {
-                        BOOL ok = api.GetOverlappedResult(port, &readOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (!ok && IsEmptyReadTimeout(error)) {
-                            ok = TRUE;
-                            done = 0;
-                        }
-                        if (ok) {
-                            if (done > 0) {
-                                LogFormat("Read overlapped received %i bytes", static_cast<int>(done));
-                                OnDataReceived(readBuffer_, static_cast<int>(done));
-                            }
-                            if (done != readRequested_) {
-                                LogFormat("Read timed out overlapped (%i/%i)", static_cast<int>(done),
-                                          static_cast<int>(readRequested_));
-                                OnReadTimeout(static_cast<int>(done), static_cast<int>(readRequested_));
-                            }
-                        } else {
-                            if (error == ERROR_OPERATION_ABORTED)
-                                Log("Read aborted");
-                            else
-                                LogFormat("GetOverlappedResult (read) Error:%d", static_cast<int>(error));
-                            OnReadError(error, static_cast<int>(readRequested_));
-                        }
-                        readPending = false;
-                        break;
-                    }
-                    case kWrite: {
-                        const BOOL ok = api.GetOverlappedResult(port, &writeOv, &done, FALSE);
-                        const DWORD error = ok ? 0 : GetLastError();
-                        if (ok) {
-                            if (done > 0) {
-                                LogFormat("Write overlapped sent %i bytes", static_cast<int>(done));
-                                OnDataSent(static_cast<int>(done), writeBuffer_);
-                            }
-                            if (done != writeCount_) {
-                                LogFormat("Write timed out overlapped (%i/%i)", static_cast<int>(done),
-                                          static_cast<int>(writeCount_));
-                                OnWriteTimeout(static_cast<int>(done), static_cast<int>(writeCount_));
-                            }
-                        } else {
-                            if (error == ERROR_OPERATION_ABORTED)
-                                Log("Write aborted");
-                            else
-                                LogFormat("GetOverlappedResult (write) Error:%d", static_cast<int>(error));
-                            OnWriteError(error, static_cast<int>(writeCount_));
-                        }
-                        writePending = false;
-                        break;
-                    }
-                    }
-                }
-            }
-
+            loop_.completed = false;
+            if (!StatusStep() || !ReadStep() || !WriteStep() || !WaitStep()) break;
             if (IsDone()) break;
         }
     }
     LogFormat("Loop count %i", rounds);
     FinishThread();
     return 0;
+}
+
+// ---- The round's steps ------------------------------------------------------
+// Each step returns false when the loop is to end (the engine is done, or
+// the wait went wrong).
+
+bool SerPort::StatusStep() {
+    CommApi& api = Comm();
+    if (loop_.statusPending) {
+        DWORD unused = 0;
+        if (api.GetOverlappedResult(port, &statusOv, &unused, FALSE)) {
+            loop_.statusPending = false;
+            loop_.completed = true;
+            Log("Got status overlapped");
+            HandleCommEvent(eventMask_);
+            if (IsDone()) return false;
+        } else if (const DWORD error = GetLastError(); error != ERROR_IO_INCOMPLETE) {
+            loop_.statusPending = false;
+            if (error == ERROR_OPERATION_ABORTED)
+                Log("WaitCommEvent aborted");
+            else
+                LogFormat("GetOverlappedResult (status) Error:%d", static_cast<int>(error));
+        }
+    }
+    if (loop_.statusPending || loop_.statusUnsupported) return true;
+    eventMask_ = 0;
+    if (api.WaitCommEvent(port, &eventMask_, &statusOv)) {
+        Log("WaitCommEvent returned immidiately");
+        loop_.completed = true;
+        HandleCommEvent(eventMask_);
+        return !IsDone();
+    }
+    if (const DWORD error = GetLastError(); error == ERROR_IO_PENDING) {
+        loop_.statusPending = true;
+    } else {
+        LogFormat("WaitCommEvent failed, Error:%d", static_cast<int>(error));
+        loop_.statusUnsupported = error == ERROR_NOT_SUPPORTED;
+    }
+    return true;
+}
+
+bool SerPort::ReadStep() {
+    CommApi& api = Comm();
+    if (loop_.readPending) {
+        DWORD received = 0;
+        const BOOL ok = api.GetOverlappedResult(port, &readOv, &received, FALSE);
+        const DWORD error = ok ? 0 : GetLastError();
+        if (!ok && error == ERROR_IO_INCOMPLETE) return true;
+        loop_.readPending = false;
+        if (!ReadCompleted(false, ok, received, error)) return false;
+    }
+    int n = GetReadSize();
+    if (n > kPortBufferSize) n = kPortBufferSize;
+    if (n <= 0) return true;
+    readRequested_ = static_cast<DWORD>(n);
+    DWORD received = 0;
+    const BOOL ok = api.ReadFile(port, readBuffer_, readRequested_, &received, &readOv);
+    const DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error == ERROR_IO_PENDING) {
+        loop_.readPending = true;
+        return true;
+    }
+    return ReadCompleted(true, ok, received, error);
+}
+
+bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error) {
+    const int requested = static_cast<int>(readRequested_);
+    if (!ok && IsEmptyReadTimeout(error)) {
+        ok = TRUE;
+        received = 0;
+    }
+    if (!ok) {
+        if (atOnce)
+            LogFormat("ReadFile failed, Error:%d", static_cast<int>(error));
+        else if (error == ERROR_OPERATION_ABORTED)
+            Log("Read aborted");
+        else
+            LogFormat("GetOverlappedResult (read) Error:%d", static_cast<int>(error));
+        OnReadError(error, requested);
+        return !IsDone();
+    }
+    loop_.completed = true;
+    const int n = static_cast<int>(received);
+    if (n > 0) {
+        LogFormat("Read %s received %i bytes", atOnce ? "immidiate" : "overlapped", n);
+        OnDataReceived(readBuffer_, n);
+        if (IsDone()) return false;
+    }
+    if (received != readRequested_) {
+        LogFormat("Read timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
+        OnReadTimeout(n, requested);
+        if (IsDone()) return false;
+    }
+    return true;
+}
+
+bool SerPort::WriteStep() {
+    CommApi& api = Comm();
+    if (loop_.writePending) {
+        DWORD written = 0;
+        const BOOL ok = api.GetOverlappedResult(port, &writeOv, &written, FALSE);
+        const DWORD error = ok ? 0 : GetLastError();
+        if (!ok && error == ERROR_IO_INCOMPLETE) return true;
+        loop_.writePending = false;
+        if (!WriteCompleted(false, ok, written, error)) return false;
+    }
+    // What the machine sent meanwhile (an XOFF, the bytes of the break
+    // count) is handled before the engine hands out more to send.
+    if (loop_.readPending && !ReadStep()) return false;
+    int count = GetDataToSend(writeBuffer_);
+    if (count > kPortBufferSize) count = kPortBufferSize;
+    if (count <= 0) return true;
+    if (smt) {
+        // SMT machines want even parity in bit 7.
+        for (int i = 0; i < count; ++i) {
+            uint8_t low = writeBuffer_[i] & 0x7F;
+            uint8_t p = low;
+            p ^= p >> 4;
+            p ^= p >> 2;
+            p ^= p >> 1;
+            writeBuffer_[i] = static_cast<uint8_t>(low | ((p & 1) << 7));
+        }
+    }
+    writeCount_ = static_cast<DWORD>(count);
+    DWORD written = 0;
+    const BOOL ok = api.WriteFile(port, writeBuffer_, writeCount_, &written, &writeOv);
+    const DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error == ERROR_IO_PENDING) {
+        loop_.writePending = true;
+        return true;
+    }
+    return WriteCompleted(true, ok, written, error);
+}
+
+bool SerPort::WriteCompleted(bool atOnce, BOOL ok, DWORD written, DWORD error) {
+    const int requested = static_cast<int>(writeCount_);
+    if (!ok) {
+        if (atOnce)
+            LogFormat("WriteFile failed, Error:%d", static_cast<int>(error));
+        else if (error == ERROR_OPERATION_ABORTED)
+            Log("Write aborted");
+        else
+            LogFormat("GetOverlappedResult (write) Error:%d", static_cast<int>(error));
+        OnWriteError(error, requested);
+        return !IsDone();
+    }
+    loop_.completed = true;
+    const int n = static_cast<int>(written);
+    if (n > 0) {
+        LogFormat("Write %s %i bytes", atOnce ? "immidiate wrote" : "overlapped sent", n);
+        OnDataSent(n, writeBuffer_);
+        if (IsDone()) return false;
+    }
+    if (written != writeCount_) {
+        LogFormat("Write timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
+        OnWriteTimeout(n, requested);
+        if (IsDone()) return false;
+    }
+    return true;
+}
+
+bool SerPort::WaitStep() {
+    CommApi& api = Comm();
+    const bool quick = loop_.completed;
+    // Rounds in which something completed go on without a wait, but the
+    // events are served (and the flow-control state polled) at least every
+    // kQuickRounds rounds and whenever a tick has passed, so that a cancel
+    // is seen within about a millisecond.
+    const ULONGLONG now = api.GetTickCount64();
+    if (quick && ++loop_.quickRounds < kQuickRounds && now == loop_.lastWaitTick) return true;
+    loop_.quickRounds = 0;
+
+    if (outXonXoff || inXonXoff) NotifyCommError(PollCommError());
+
+    // The wake-up and cancel events are always waited for, also when
+    // nothing is pending (on a pty WaitCommEvent fails and an engine that
+    // neither reads nor sends has nothing outstanding): else the loop would
+    // spin and never see the cancel.
+    HANDLE handles[5];
+    DWORD count = 0;
+    handles[count++] = wakeupEvent;
+    handles[count++] = cancelEvent;
+    if (loop_.statusPending) handles[count++] = statusOv.hEvent;
+    if (loop_.readPending) handles[count++] = readOv.hEvent;
+    if (loop_.writePending) handles[count++] = writeEvent_;
+    const DWORD timeout = quick ? 0 : OnIdleWait(kIdleWaitMs);
+    const DWORD r = api.WaitForMultipleObjects(count, handles, FALSE, timeout);
+    loop_.lastWaitTick = api.GetTickCount64();
+    if (r == WAIT_FAILED) {
+        LogFormat("Wait failed (%i)", static_cast<int>(GetLastError()));
+    } else if (r == WAIT_TIMEOUT) {
+        Log(quick ? "WAIT_TIMEOUT (Immidiate IO)" : "WAIT_TIMEOUT");
+    } else if (r >= WAIT_OBJECT_0 + count) {
+        Log("WaitForMultipleObjects object invalid.");
+        return false;
+    } else if (r == WAIT_OBJECT_0) {
+        Log("Got wakeup event");
+        OnWakeup();
+    } else if (r == WAIT_OBJECT_0 + 1) {
+        Log("Got cancel event");
+        OnCancel();
+    }
+    // A completed operation is taken up by its own step of the next round.
+    return true;
 }

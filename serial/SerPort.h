@@ -108,11 +108,19 @@ public:
     // system's error: its bytes are lost. Called after the loop's log line.
     virtual void OnWriteError(DWORD error, int requested);
     virtual void OnReadError(DWORD error, int requested);
+    // Before the loop waits up to timeoutMs for its events with nothing
+    // completed in the round: the time-out to wait instead (default
+    // timeoutMs). An engine that holds something back for the host shortens
+    // the wait, or hands it over here.
+    virtual DWORD OnIdleWait(DWORD timeoutMs);
 
     // Fields, in order. Handles: the port is INVALID_HANDLE_VALUE when
     // closed, events are null when not created.
     HANDLE port = INVALID_HANDLE_VALUE;
-    OVERLAPPED writeOv{};   // each OVERLAPPED carries its own manual-reset event
+    // Each OVERLAPPED carries its own manual-reset event. The write's has
+    // its low bit set (no completion-port notice for writes); the event
+    // itself is writeEvent_.
+    OVERLAPPED writeOv{};
     OVERLAPPED readOv{};
     OVERLAPPED statusOv{};  // WaitCommEvent
     HANDLE wakeupEvent = nullptr;  // auto reset; for other threads, nothing here sets it
@@ -164,7 +172,32 @@ protected:
     ~SerPort();
 
 private:
+    // Quick rounds (something completed without a wait) between two polls
+    // of the events.
+    static constexpr int kQuickRounds = 16;
+
+    // The I/O loop's own state, on the I/O thread only.
+    struct LoopState {
+        bool statusPending = false;
+        bool readPending = false;
+        bool writePending = false;
+        // A port that cannot wait for events (a pty under wine: error 50)
+        // never will: asking again each round costs calls and changes nothing.
+        bool statusUnsupported = false;
+        bool completed = false;  // this round: an operation completed without a wait
+        int quickRounds = 0;
+        ULONGLONG lastWaitTick = 0;
+    };
+
     static unsigned ThreadEntry(void* param);
+    bool StatusStep();
+    bool ReadStep();
+    bool WriteStep();
+    bool WaitStep();
+    // The one completion path of each direction, for an operation that
+    // completed at once (atOnce) or later; false when the engine is done.
+    bool ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error);
+    bool WriteCompleted(bool atOnce, BOOL ok, DWORD written, DWORD error);
     void LogFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NotifyCommError(int bits);
     bool SmtHandshake();
@@ -175,6 +208,8 @@ private:
     // Owned by the outstanding operations. They live in the object, not on the
     // thread's stack, because a pending WaitCommEvent or read may complete
     // into them after the loop has ended, until Close has run.
+    HANDLE writeEvent_ = nullptr;
+    LoopState loop_;
     DWORD eventMask_ = 0;
     DWORD readRequested_ = 0;
     DWORD writeCount_ = 0;

@@ -12,7 +12,6 @@
 #include "config/GIniFile.h"
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
-#include "serial/plugin/MonitorRing.h"
 #include "serial/plugin/RunRecord.h"
 #include "system/Owned.h"
 #include "text/StrBasics.h"
@@ -183,6 +182,7 @@ void StdSerial::OnThreadStart() {
 }
 
 void StdSerial::OnThreadStop() {
+    FlushMonitor();
     if (file) file->Close();
     file.reset();
 }
@@ -244,6 +244,7 @@ void StdSerial::OnReadError(DWORD error, int requested) {
 
 void StdSerial::OnLoopTick() {
     if (record == nullptr) return;
+    if (!monitor.empty() && Comm().GetTickCount64() - monitorSince >= kMonitorHoldMs) FlushMonitor();
     const int64_t now = Now();
     const int elapsed = ElapsedSeconds(now);
     PostMainWindowTick(now);
@@ -260,9 +261,28 @@ void StdSerial::OnCancel() {
 
 bool StdSerial::IsDone() { return done; }
 
+DWORD StdSerial::OnIdleWait(DWORD timeoutMs) {
+    if (monitor.empty()) return timeoutMs;
+    const ULONGLONG held = Comm().GetTickCount64() - monitorSince;
+    if (held >= kMonitorHoldMs) {
+        FlushMonitor();
+        return timeoutMs;
+    }
+    const ULONGLONG left = kMonitorHoldMs - held;
+    return left < timeoutMs ? static_cast<DWORD>(left) : timeoutMs;
+}
+
 // ---- The run record and the host's windows -------------------------------------
 
-int64_t StdSerial::Now() { return _time64(nullptr); }
+int64_t StdSerial::Now() {
+    // The seconds of time(), without what the C library does on each call
+    // under wine (it looks up the time zone).
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    const uint64_t ticks = static_cast<uint64_t>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
+    constexpr uint64_t kEpoch = 116444736000000000ULL;  // 1970-01-01 in 100 ns since 1601
+    return ticks < kEpoch ? 0 : static_cast<int64_t>((ticks - kEpoch) / 10000000ULL);
+}
 
 int StdSerial::ElapsedSeconds(int64_t now) const {
     if (firstByteTime == 0) return 0;
@@ -270,6 +290,8 @@ int StdSerial::ElapsedSeconds(int64_t now) const {
 }
 
 void StdSerial::PostChange() {
+    // The host that hears of a change finds the chunks before it.
+    FlushMonitor();
     if (record != nullptr && record->notifyWnd != nullptr)
         PostMessageA(record->notifyWnd, kWmTransferChanged, 0, 0);
 }
@@ -277,6 +299,7 @@ void StdSerial::PostChange() {
 void StdSerial::EndTransfer(int32_t status, bool fullPercent) {
     done = true;
     if (record == nullptr) return;
+    FlushMonitor();
     // Percent before the status: a host that sees the status sees the 100.
     if (fullPercent) record->percent = 100;
     if (status != 0) record->status = status;
@@ -322,11 +345,17 @@ void StdSerial::PostMainWindowTick(int64_t now) {
 
 void StdSerial::MonitorChunk(const uint8_t* bytes, int count, uint32_t kind) {
     if (bytes == nullptr || count <= 0) return;
+    if (monitor.empty()) monitorSince = Comm().GetTickCount64();
     // The ring takes at most 1024 bytes an entry; the port never hands more.
     for (int at = 0; at < count; at += kMonitorMaxChunk) {
         const int n = count - at < kMonitorMaxChunk ? count - at : kMonitorMaxChunk;
-        MonitorRingWrite(record, bytes + at, n, kind);
+        monitor.Add(bytes + at, n, kind);
     }
+    if (monitor.size() >= kMonitorHoldBytes) FlushMonitor();
+}
+
+void StdSerial::FlushMonitor() {
+    if (!monitor.empty()) monitor.WriteTo(record);
 }
 
 // ---- Byte helpers ------------------------------------------------------------------

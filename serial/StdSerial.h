@@ -23,6 +23,7 @@
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
+#include "serial/plugin/MonitorRing.h"
 
 struct RunRecord;
 
@@ -75,6 +76,7 @@ public:
     void OnLoopTick() override;
     void OnCancel() override;
     bool IsDone() override;
+    DWORD OnIdleWait(DWORD timeoutMs) override;  // the monitor's chunks wait at most kMonitorHoldMs
 
     bool IsSendMode() const;     // record mode 1 or 3
     bool IsReceiveMode() const;  // record mode 2 or 4
@@ -100,7 +102,14 @@ public:
     // clock; nothing without a main window.
     void PostMainWindowTick(int64_t now);
     // A chunk for the host's data monitor (kMonitorSent / kMonitorReceived).
+    // Chunks are gathered and written into the ring under one lock when
+    // kMonitorHoldBytes are held or the first has waited kMonitorHoldMs,
+    // before the loop waits longer than that, before the record's status
+    // is set or WM_USER+13 is posted, and when the thread ends.
     void MonitorChunk(const uint8_t* bytes, int count, uint32_t kind);
+    void FlushMonitor();
+    static constexpr size_t kMonitorHoldBytes = 16384;
+    static constexpr ULONGLONG kMonitorHoldMs = 20;
 
     // ---- Byte helpers of the filters ----
     // First position of the m pattern bytes in the n data bytes; -1 when
@@ -147,6 +156,8 @@ public:
 
     RunRecord* record;
     bool done = false;  // I/O thread
+    MonitorBatch monitor;          // I/O thread: chunks not yet in the ring
+    ULONGLONG monitorSince = 0;    // I/O thread: tick of the batch's first chunk
 
     // ---- Transfer state (I/O thread) ----
     int32_t bytesSent = 0;
@@ -171,6 +182,7 @@ public:
     bool joinLines = false;
     // What did not fit the port's 1024-byte buffer: handed out first.
     std::string sendRest;
+    std::string sendLine;  // the line being read and filtered
     // Where each piece in the chunk last handed out ends: a write counts
     // the pieces it completed.
     std::vector<int> sendUnitEnds;

@@ -103,9 +103,9 @@ bool StdSerial::ReadNextSendLine(std::string& line, bool* cut) {
     for (;;) {
         int length = 0;
         bool piece = false;
-        std::unique_ptr<char[]> read = file->ReadLine(&length, &piece);
-        if (!read) return false;
-        line.assign(read.get(), static_cast<size_t>(length));
+        const char* read = file->ReadLine(&length, &piece);
+        if (read == nullptr) return false;
+        line.assign(read, static_cast<size_t>(length));
         if (tranOmitLines.IsSet() &&
             ContainsAnyByte(Bytes(line), TextLength(line), tranOmitLines.bytes(), tranOmitLines.count()))
             continue;
@@ -165,7 +165,8 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
         }
         if (sendState == 1) {
             if (tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(tranDelayLines));
-            std::string line;
+            // The line's text reuses one buffer for the whole transfer.
+            std::string& line = sendLine;
             bool cut = false;
             bool got = ReadNextSendLine(line, &cut);
             if (got && record->endLine < 0) {
@@ -194,7 +195,9 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             // A line that filtered down to nothing puts nothing on the line:
             // the next one follows at once instead of after an idle wait.
             if (line.empty()) continue;
-            sendRest = std::move(line);
+            // The line becomes what is handed out; the old, spent buffer
+            // takes the next line.
+            sendRest.swap(line);
             return true;
         }
         // The send is finished only once the last bytes were written: by a

@@ -37,12 +37,12 @@ bool TransferFile::OpenForWrite() {
 
 int TransferFile::Error() const { return NeverSuccess(file_.GetError()); }
 
-std::unique_ptr<char[]> TransferFile::ReadLine(int* length, bool* cut) {
+const char* TransferFile::ReadLine(int* length, bool* cut) {
     if (length != nullptr) *length = 0;
     if (cut != nullptr) *cut = false;
-    std::unique_ptr<char[]> line(new (std::nothrow) char[kLineBufferSize]);
-    if (!line) return nullptr;
-    const int n = file_.ReadLine(line.get(), kLineBufferSize - 1);
+    if (!line_) line_.reset(new (std::nothrow) char[kLineBufferSize]);
+    if (!line_) return nullptr;
+    const int n = file_.ReadLine(line_.get(), kLineBufferSize - 1);
     if (n < 0) return nullptr;
     const int64_t position = static_cast<int64_t>(file_.GetLineStart()) + n + 1;
     // A last line without a break, or a piece of a long line, would count
@@ -50,7 +50,7 @@ std::unique_ptr<char[]> TransferFile::ReadLine(int* length, bool* cut) {
     readPosition_ = position > size_ ? size_ : static_cast<int32_t>(position);
     if (length != nullptr) *length = n;
     if (cut != nullptr) *cut = file_.LineTruncated();
-    return line;
+    return line_.get();
 }
 
 bool TransferFile::SkipLines(int n) {

@@ -33,14 +33,15 @@ public:
     // The system's error number of the last failure (never 0 after one).
     int Error() const;
 
-    // The next line without its line break, NUL-terminated, in an owned
-    // buffer of kLineBufferSize bytes; its length (at most kLineLimit) in
+    // The next line without its line break, NUL-terminated, in the object's
+    // line buffer of kLineBufferSize bytes (allocated once, valid until the
+    // next ReadLine or the object's end); its length (at most kLineLimit) in
     // *length. cut (may be null) tells that the line stopped at the limit:
     // it is a piece of a longer line, whose rest comes next. Null at the
-    // end of the file or on a read error. The
+    // end of the file, on a read error or when no buffer could be had. The
     // read position becomes the line's start + its length + 1 (one line-end
     // byte counted), at most the file's size.
-    std::unique_ptr<char[]> ReadLine(int* length, bool* cut = nullptr);
+    const char* ReadLine(int* length, bool* cut = nullptr);
     // Reads n lines; false when one of them cannot be read.
     bool SkipLines(int n);
     // Looks for the byte sequence from the file's start, CR and LF bytes
@@ -68,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<char[]> path_;
+    std::unique_ptr<char[]> line_;  // ReadLine's buffer, made on first use
     GFile file_;
     int32_t size_ = 0;
     int32_t readPosition_ = 0;

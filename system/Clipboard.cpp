@@ -6,40 +6,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system/Owned.h"
+
 namespace {
 
 constexpr size_t kPiece = 8192;
 
-// Owner of a movable global block until the clipboard takes it.
-class GlobalBlock {
-public:
-    explicit GlobalBlock(SIZE_T size) : block_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {}
-    ~GlobalBlock() {
-        if (block_ != nullptr) GlobalFree(block_);
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-
-    HGLOBAL get() const { return block_; }
-    HGLOBAL release() {
-        HGLOBAL block = block_;
-        block_ = nullptr;
-        return block;
-    }
-    // Grows the (unlocked) block, zero-filled; false leaves it as it was.
-    bool Grow(SIZE_T size) {
-        HGLOBAL grown = GlobalReAlloc(block_, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
-        if (grown == nullptr) return false;
-        block_ = grown;
-        return true;
-    }
-
-private:
-    HGLOBAL block_;
-};
+// Grows an unlocked block, zero-filled; false leaves it as it was.
+bool Grow(OwnedGlobal& block, SIZE_T size) {
+    HGLOBAL grown = GlobalReAlloc(block.get(), size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (grown == nullptr) return false;
+    block.release();
+    block.reset(grown);
+    return true;
+}
 
 // Hands the block to the clipboard as CF_TEXT; the clipboard owns it then.
-bool GiveToClipboard(GlobalBlock& block) {
+bool GiveToClipboard(OwnedGlobal& block) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
     const bool taken = SetClipboardData(CF_TEXT, block.get()) != nullptr;
@@ -48,26 +31,12 @@ bool GiveToClipboard(GlobalBlock& block) {
     return taken;
 }
 
-class File {
-public:
-    explicit File(const char* path) : file_(path != nullptr ? fopen(path, "rb") : nullptr) {}
-    ~File() {
-        if (file_ != nullptr) fclose(file_);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    FILE* get() const { return file_; }
-
-private:
-    FILE* file_;
-};
-
 }  // namespace
 
 bool CopyTextToClipboard(const char* text) {
     if (text == nullptr) text = "";
     const size_t length = strlen(text);
-    GlobalBlock block(length + 1);
+    OwnedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 1));
     if (block.get() == nullptr) return false;
     void* bytes = GlobalLock(block.get());
     if (bytes == nullptr) return false;
@@ -77,7 +46,7 @@ bool CopyTextToClipboard(const char* text) {
 }
 
 bool CopyFileToClipboard(const char* path) {
-    File file(path);
+    OwnedCFile file(path != nullptr ? fopen(path, "rb") : nullptr);
     if (file.get() == nullptr) return false;
     if (fseek(file.get(), 0, SEEK_END) != 0) return false;
     const long fileSize = ftell(file.get());
@@ -86,7 +55,7 @@ bool CopyFileToClipboard(const char* path) {
     // A tenth more than the file, and another piece whenever it runs short;
     // one byte always stays for the terminator.
     SIZE_T capacity = static_cast<SIZE_T>(MulDiv(static_cast<int>(fileSize), 11, 10)) + 1;
-    GlobalBlock block(capacity);
+    OwnedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, capacity));
     if (block.get() == nullptr) return false;
     SIZE_T used = 0;
     char piece[kPiece];
@@ -94,7 +63,7 @@ bool CopyFileToClipboard(const char* path) {
     while ((n = fread(piece, 1, sizeof piece, file.get())) > 0) {
         if (used + n + 1 > capacity) {
             capacity = used + n + 1 + kPiece;
-            if (!block.Grow(capacity)) return false;
+            if (!Grow(block, capacity)) return false;
         }
         auto* bytes = static_cast<char*>(GlobalLock(block.get()));
         if (bytes == nullptr) return false;

@@ -517,8 +517,8 @@ int SearchFolderForFile(char* out, const char* name, const char* folder, bool re
         if (!IsEmpty(suffix) && !EndsWithNoCase(sub, suffix)) continue;
         int result = SearchFolderForFile(out, name, sub.c_str(), true, suffix, depth - 1, wildcards,
                                          abort, wantFolders);
-        // 18 is the own number of access denied: such a folder is passed by.
-        if (result != kFileNotFound && result != kPathNotFound && result != 18) return result;
+        // A folder that denies access is passed by.
+        if (result != kFileNotFound && result != kPathNotFound && result != kAccessDenied) return result;
     }
     DWORD error = walk.error();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return FailureOf(error);

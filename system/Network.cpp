@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "system/Owned.h"
 #include "system/SystemVersion.h"
 #include "text/StrBasics.h"
 
@@ -26,21 +27,13 @@ bool WinsockStarted() {
     return started;
 }
 
-// Owns a socket; none is INVALID_SOCKET.
-class Socket {
-public:
-    explicit Socket(SOCKET s) : s_(s) {}
-    ~Socket() {
-        if (s_ != INVALID_SOCKET) closesocket(s_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    SOCKET get() const { return s_; }
-    bool valid() const { return s_ != INVALID_SOCKET; }
-
-private:
-    SOCKET s_;
+// Sockets: none is INVALID_SOCKET, given back by closesocket.
+struct SocketTraits {
+    using Handle = SOCKET;
+    static Handle None() noexcept { return INVALID_SOCKET; }
+    static bool Close(Handle s) noexcept { return closesocket(s) == 0; }
 };
+using OwnedSocket = Owned<SocketTraits>;
 
 // True for four dotted decimal numbers of 0 to 255; the address into out.
 bool ParseDotted(const char* text, in_addr& out) { return text != nullptr && inet_pton(AF_INET, text, &out) == 1; }
@@ -151,7 +144,7 @@ char* ResolveAddressName(char* out, const char* text, void* unused, CMutex* lock
 
 int PingAddress(unsigned long address, DWORD timeoutMs, const volatile unsigned char* abort) {
     if (!WinsockStarted()) return -1;
-    Socket raw(socket(AF_INET, SOCK_RAW, IPPROTO_ICMP));
+    OwnedSocket raw(socket(AF_INET, SOCK_RAW, IPPROTO_ICMP));
     if (!raw.valid()) return -1;
     unsigned short id = EchoIdentifier();
     unsigned char request[20];

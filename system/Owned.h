@@ -1,6 +1,6 @@
 // One owner for whatever the system hands out and wants back: file and
 // kernel handles, find handles, registry keys, loaded modules, mapped views,
-// C streams.
+// C streams, GDI objects and global memory blocks.
 //
 // Owned<Traits> holds one handle and gives it back in its destructor. Traits
 // says what a handle is and how it is given back:
@@ -84,10 +84,8 @@ struct FileHandleTraits {
     static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // Events, mutexes, threads, processes, mappings: none is null.
-struct KernelHandleTraits {
-    using Handle = HANDLE;
+struct KernelHandleTraits : FileHandleTraits {
     static Handle None() noexcept { return nullptr; }
-    static bool Close(Handle h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 // FindFirstFile's handles: none is INVALID_HANDLE_VALUE, closed by FindClose.
 struct FindHandleTraits {
@@ -121,6 +119,20 @@ struct CFileTraits {
     static bool Close(Handle h) noexcept { return std::fclose(h) == 0; }
 };
 
+// GDI objects made by the caller (pens, brushes, fonts, bitmaps, regions),
+// never stock objects and never one still selected into a DC: none is null.
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return ::DeleteObject(h) != FALSE; }
+};
+// GlobalAlloc's blocks until someone (the clipboard) takes them: none is null.
+struct GlobalBlockTraits {
+    using Handle = HGLOBAL;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return ::GlobalFree(h) == nullptr; }
+};
+
 using OwnedFile = Owned<FileHandleTraits>;
 using OwnedHandle = Owned<KernelHandleTraits>;
 using OwnedFind = Owned<FindHandleTraits>;
@@ -128,3 +140,5 @@ using OwnedKey = Owned<RegKeyTraits>;
 using OwnedModule = Owned<ModuleTraits>;
 using OwnedView = Owned<ViewTraits>;
 using OwnedCFile = Owned<CFileTraits>;
+using OwnedGdiObject = Owned<GdiObjectTraits>;
+using OwnedGlobal = Owned<GlobalBlockTraits>;

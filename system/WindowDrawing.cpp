@@ -5,24 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "system/Owned.h"
+
 namespace {
 
 constexpr int kMaxWideText = 4095;
-
-// Owner of a GDI object made here: deleted when the owner goes.
-class GdiObject {
-public:
-    explicit GdiObject(HGDIOBJ object) : object_(object) {}
-    ~GdiObject() {
-        if (object_ != nullptr) DeleteObject(object_);
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    HGDIOBJ get() const { return object_; }
-
-private:
-    HGDIOBJ object_;
-};
 
 // Text converted from the ANSI code page, at most kMaxWideText characters,
 // with room behind it for what DT_MODIFYSTRING may add.
@@ -41,7 +28,7 @@ std::vector<wchar_t> WideText(const char* text, int* length) {
 void FillAroundChildren(HDC dc, HWND window, HBRUSH brush) {
     HRGN region = nullptr;
     if (!ExcludeButtonsFromRegion(&region, window)) return;
-    GdiObject owner(region);
+    OwnedGdiObject owner(region);
     if (brush != nullptr) FillRgn(dc, region, brush);
 }
 
@@ -97,7 +84,7 @@ int EraseDialogBackground(HDC dc, HWND window) { return EraseBackgroundAroundBut
 
 int FillBackgroundAroundButtons(HDC dc, HWND window, int colour) {
     const COLORREF fill = colour == -1 ? RGB(255, 255, 255) : static_cast<COLORREF>(colour) & 0xFFFFFF;
-    GdiObject brush(CreateSolidBrush(fill));
+    OwnedGdiObject brush(CreateSolidBrush(fill));
     FillAroundChildren(dc, window, static_cast<HBRUSH>(brush.get()));
     return 1;
 }
@@ -122,13 +109,13 @@ void DrawWindowBorder(HWND window, COLORREF outer, COLORREF inner) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     const int saved = SaveDC(dc);
     {
-        GdiObject brush(CreateSolidBrush(inner & 0xFFFFFF));
+        OwnedGdiObject brush(CreateSolidBrush(inner & 0xFFFFFF));
         ExcludeClipRect(dc, 2, 2, w - 4, h - 4);
         const RECT ring = {1, 1, w - 1, h - 1};
         if (brush.get() != nullptr) FillRect(dc, &ring, static_cast<HBRUSH>(brush.get()));
     }
     {
-        GdiObject brush(CreateSolidBrush(outer & 0xFFFFFF));
+        OwnedGdiObject brush(CreateSolidBrush(outer & 0xFFFFFF));
         ExcludeClipRect(dc, 1, 1, w - 1, h - 1);
         const RECT all = {-5, -5, w + 5, h + 5};
         if (brush.get() != nullptr) FillRect(dc, &all, static_cast<HBRUSH>(brush.get()));

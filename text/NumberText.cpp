@@ -216,12 +216,18 @@ bool IsAllDigits(const char* text) {
     return true;
 }
 
-int NumberTextLength(const char* text, bool skipBlanks) {
-    if (text == nullptr) return 0;
+// Past the blanks (with skipBlanks) and the sign that may lead a number.
+const char* PastSign(const char* text, bool skipBlanks) {
     const char* p = text;
     if (skipBlanks)
         while (IsBlank(*p)) ++p;
     if (*p == '+' || *p == '-') ++p;
+    return p;
+}
+
+int NumberTextLength(const char* text, bool skipBlanks) {
+    if (text == nullptr) return 0;
+    const char* p = PastSign(text, skipBlanks);
     if (!IsDigit(*p) && *p != '.' && *p != ',') return 0;
     while (IsDigit(*p)) ++p;
     if (*p == '.' || *p == ',') {
@@ -233,10 +239,7 @@ int NumberTextLength(const char* text, bool skipBlanks) {
 
 int IntegerTextLength(const char* text, bool skipBlanks) {
     if (text == nullptr) return 0;
-    const char* p = text;
-    if (skipBlanks)
-        while (IsBlank(*p)) ++p;
-    if (*p == '+' || *p == '-') ++p;
+    const char* p = PastSign(text, skipBlanks);
     if (!IsDigit(*p)) return 0;
     while (IsDigit(*p)) ++p;
     return static_cast<int>(p - text);

@@ -31,6 +31,23 @@ void AppendPercentHex(std::string& out, unsigned char c) {
     out += kHex[c & 15];
 }
 
+// Letters, digits and the bytes of keep stay; a blank becomes '+' with
+// spaceAsPlus; every other byte becomes "%XX".
+std::string PercentEncode(const std::string& text, const char* keep, bool spaceAsPlus) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsAsciiAlnum(byte) || (c != '\0' && strchr(keep, c) != nullptr))
+            encoded += c;
+        else if (spaceAsPlus && c == ' ')
+            encoded += '+';
+        else
+            AppendPercentHex(encoded, byte);
+    }
+    return encoded;
+}
+
 bool InSet(char c, const std::string& set) { return c != '\0' && set.find(c) != std::string::npos; }
 
 void DropEmpty(StringList& pieces) {
@@ -316,35 +333,9 @@ std::string UrlDecode(const std::string& text) {
     return decoded;
 }
 
-std::string UrlEncode(const std::string& text) {
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsAsciiAlnum(byte) || (c != '\0' && strchr("&-./:=?_~", c) != nullptr)) {
-            encoded += c;
-        } else if (c == ' ') {
-            encoded += '+';
-        } else {
-            AppendPercentHex(encoded, byte);
-        }
-    }
-    return encoded;
-}
+std::string UrlEncode(const std::string& text) { return PercentEncode(text, "&-./:=?_~", true); }
 
-std::string UrlEncodeComponent(const std::string& text) {
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsAsciiAlnum(byte) || (c != '\0' && strchr("-._~", c) != nullptr)) {
-            encoded += c;
-        } else {
-            AppendPercentHex(encoded, byte);
-        }
-    }
-    return encoded;
-}
+std::string UrlEncodeComponent(const std::string& text) { return PercentEncode(text, "-._~", false); }
 
 bool RegexSearch(const std::string& text, const std::string& pattern) {
     return RegexSearchAt(text, pattern, nullptr);

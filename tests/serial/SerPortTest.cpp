@@ -689,14 +689,8 @@ TEST(SerPortLoop, EventCharacterCallsOnRxFlagWithoutPolls) {
     EXPECT_EQ(sim.Calls("GetCommModemStatus").size(), 1u);
 }
 
-TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEveryFourthRound) {
-    SimPort sim;
-    TestPort port;
-    port.outXonXoff = true;
-    port.readSize = 4;
-    port.onThreadStart = [&] { sim.MachineSend(std::string(32, 'q')); };
-    port.doneWhen = [](TestPort& p) { return p.received.size() == 32; };
-    OpenAndRun(sim, port);
+// The read, poll and wait calls of the loop, in order: "R", "C", "W<time-out>".
+std::vector<std::string> LoopPattern(SimPort& sim) {
     std::vector<std::string> pattern;
     bool loop = false;
     for (const SimPort::Call& c : sim.Calls()) {
@@ -706,13 +700,64 @@ TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEveryFourthRound) {
         if (c.name == "ClearCommError") pattern.push_back("C");
         if (c.name == "WaitForMultipleObjects") pattern.push_back("W" + std::to_string(c.arg));
     }
-    // Four reads complete at once; the fourth round polls the errors (XON/XOFF
-    // is on) and waits with time-out 0 so that events are served.
-    const std::vector<std::string> expected = {"R", "R", "R", "R", "C", "W0", "R", "R", "R", "R"};
-    EXPECT_EQ(pattern, expected);
+    return pattern;
+}
+
+TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEverySixteenthRound) {
+    SimPort sim;
+    TestPort port;
+    port.outXonXoff = true;
+    port.readSize = 4;
+    port.onThreadStart = [&] { sim.MachineSend(std::string(80, 'q')); };
+    port.doneWhen = [](TestPort& p) { return p.received.size() == 80; };
+    OpenAndRun(sim, port);
+    // Twenty reads complete at once, on a clock that stands still; the
+    // sixteenth round polls the errors (XON/XOFF is on) and waits with
+    // time-out 0 so that events are served.
+    std::vector<std::string> expected(16, "R");
+    for (const char* call : {"C", "W0", "R", "R", "R", "R"}) expected.push_back(call);
+    EXPECT_EQ(LoopPattern(sim), expected);
     const auto logs = port.Logs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "WAIT_TIMEOUT (Immidiate IO)"), 1);
-    EXPECT_EQ(std::count(logs.begin(), logs.end(), "Read immidiate received 4 bytes"), 8);
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "Read immidiate received 4 bytes"), 20);
+}
+
+// However few the rounds, the events are served once a tick has passed:
+// a cancel is never left waiting behind slow quick rounds.
+TEST(SerPortLoop, QuickRoundsWaitOnceATickHasPassed) {
+    SimPort sim;
+    TestPort port;
+    port.readSize = 4;
+    port.onThreadStart = [&] { sim.MachineSend(std::string(12, 'q')); };
+    // Each round takes a millisecond of the simulated clock.
+    port.doneWhen = [](TestPort& p) {
+        Comm().Sleep(1);
+        return p.received.size() == 12;
+    };
+    OpenAndRun(sim, port);
+    EXPECT_EQ(LoopPattern(sim), (std::vector<std::string>{"R", "W0", "R", "W0", "R"}));
+}
+
+// Bytes from the machine (an XOFF, the break count) are handled before the
+// engine is asked for more to send, also when they came in while a write
+// completed.
+TEST(SerPortLoop, AReadThatCompletedIsHandledBeforeTheNextWrite) {
+    SimPort sim;
+    sim.writeDelayMs = 10;
+    TestPort port;
+    port.readSize = 1;
+    port.chunks = {"1", "2"};
+    bool machineSent = false;
+    port.doneWhen = [&sim, &machineSent](TestPort& p) {
+        if (p.sent == "1" && !machineSent) {
+            machineSent = true;
+            sim.MachineSend("x");
+        }
+        return p.sent == "12";
+    };
+    OpenAndRun(sim, port);
+    EXPECT_EQ(port.received, "x");
+    EXPECT_EQ(port.receivedAtSend, (std::vector<size_t>{0, 1}));
 }
 
 TEST(SerPortLoop, WritesCompleteAtOnceOrLater) {

@@ -691,6 +691,9 @@ TEST(StdSerialReceive, MonitorAndCounts) {
     EXPECT_EQ(r.record()->payloadBytes, 11);
     EXPECT_EQ(r.record()->lines, 1);
     EXPECT_EQ(r->bytesSent, 0);
+    // The chunks are gathered and reach the ring together.
+    EXPECT_TRUE(r.hostRecord().DrainMonitor().empty());
+    r->FlushMonitor();
     const auto entries = r.hostRecord().DrainMonitor();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].kind, kMonitorSent);

@@ -957,6 +957,95 @@ TEST(StdSerialSendSim, DelayBeforeEachLine) {
     EXPECT_TRUE(engine.Close());
 }
 
+// A program of n lines of about 25 bytes each.
+std::string NumberedProgram(int n) {
+    std::string program;
+    for (int i = 1; i <= n; ++i) program += "N" + std::to_string(i * 10) + " G01 X" + std::to_string(i % 97) + " Y1.5\r\n";
+    return program;
+}
+
+// An engine in send mode on the simulated line, run until its thread ends.
+struct SimSend {
+    TempFolder folder;
+    HostRecord record;
+    std::unique_ptr<StdSerial> engine;
+    explicit SimSend(const std::string& program) {
+        record->mode = 1;
+        strcpy(record->transferPath, folder.Write("p.nc", program).c_str());
+        engine = std::make_unique<StdSerial>(record.get());
+        engine->tranCrlf = Codes("\r\n");
+        engine->readTotalTimeout = 100;
+    }
+    void Run() {
+        ASSERT_TRUE(engine->SetPortName("COM9"));
+        ASSERT_EQ(engine->Open(), 0);
+        const ULONGLONG end = GetTickCount64() + 20000;
+        while (!engine->threadEnded && GetTickCount64() < end) Sleep(1);
+        ASSERT_TRUE(engine->threadEnded);
+        EXPECT_TRUE(engine->Close());
+    }
+};
+
+// The machine's XOFF holds the line: between it and the XON nothing
+// reaches the machine, and at most the write already in flight is issued.
+TEST(StdSerialSendSim, XoffHoldsEverythingUntilXon) {
+    SimPort sim;
+    sim.writeDelayMs = 2;
+    const std::string program = NumberedProgram(200);
+    SimSend send(program);
+    send.engine->outXonXoff = send.engine->inXonXoff = true;
+    size_t atXoff = 0, beforeXon = 0;
+    sim.At(50, [&] { sim.MachineSend("\x13"); });
+    sim.At(50, [&] { atXoff = sim.MachineReceived().size(); });
+    sim.At(299, [&] { beforeXon = sim.MachineReceived().size(); });
+    sim.At(300, [&] { sim.MachineSend("\x11"); });
+    send.Run();
+    EXPECT_GT(atXoff, 0u);
+    EXPECT_EQ(beforeXon, atXoff);
+    size_t held = 0;
+    for (const SimPort::Call& write : sim.Calls("WriteFile"))
+        if (write.time > 50 && write.time < 300) ++held;
+    EXPECT_LE(held, 1u);
+    EXPECT_EQ(sim.MachineReceived(), program);
+    EXPECT_EQ(send.record->status, kStatusFinished);
+}
+
+// The bytes of the break count end the send before another write is issued.
+TEST(StdSerialSendSim, BreakCountStopsTheWritesAtOnce) {
+    SimPort sim;
+    sim.writeDelayMs = 5;
+    SimSend send(NumberedProgram(100));
+    send.engine->tranBreakCount = 3;
+    sim.At(52, [&] { sim.MachineSend("abc"); });
+    send.Run();
+    EXPECT_EQ(send.record->status, kStatusBreakCount);
+    for (const SimPort::Call& write : sim.Calls("WriteFile")) EXPECT_LE(write.time, 52u);
+    EXPECT_FALSE(sim.Calls("WriteFile").empty());
+}
+
+// The host's monitor gets every chunk written, in order and whole, also
+// when the chunks are gathered before they go into the ring.
+TEST(StdSerialSendSim, MonitorGetsEveryChunkInOrder) {
+    SimPort sim;
+    sim.writeDelayMs = 1;
+    const std::string program = NumberedProgram(1600);  // about 40 KB: several batches
+    SimSend send(program);
+    send.engine->joinLines = true;
+    send.Run();
+    ASSERT_EQ(sim.MachineReceived(), program);
+    std::string monitored;
+    size_t entries = 0;
+    for (const HostRecord::MonitorEntry& e : send.record.DrainMonitor()) {
+        EXPECT_EQ(e.kind, kMonitorSent);
+        EXPECT_LE(e.data.size(), 1024u);
+        monitored += e.data;
+        ++entries;
+    }
+    EXPECT_EQ(monitored, program);
+    EXPECT_EQ(entries, sim.Calls("WriteFile").size());
+    EXPECT_EQ(send.record->ringDropped, 0);
+}
+
 // A driver that still holds bytes after their writes completed: the send
 // is finished only once its output queue is empty, or when the queue has
 // not moved for its line time and a margin; the close then keeps the

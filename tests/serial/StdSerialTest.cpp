@@ -1,6 +1,7 @@
 // The engine outside a transfer: the port's defaults, the port name, the cancel.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "host/PluginHost.h"
@@ -74,6 +75,15 @@ TEST(StdSerial, RunsWithThePortDefaultsUntilCancelled) {
     EXPECT_TRUE(sim.Calls("ReadFile").empty());
     EXPECT_TRUE(sim.Calls("WriteFile").empty());
     EXPECT_EQ(sim.MachineReceived(), "");
+}
+
+// The engine's clock gives the seconds of time(), read without the C library.
+TEST(StdSerial, ClockGivesTheSecondsOfTime) {
+    const __time64_t before = _time64(nullptr);
+    const int64_t now = StdSerial::Now();
+    const __time64_t after = _time64(nullptr);
+    EXPECT_GE(now, static_cast<int64_t>(before));
+    EXPECT_LE(now, static_cast<int64_t>(after));
 }
 
 }  // namespace

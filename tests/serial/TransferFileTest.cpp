@@ -15,8 +15,8 @@ std::string RestOfLines(TransferFile& file) {
     std::string all;
     int n = 0;
     bool first = true;
-    while (std::unique_ptr<char[]> line = file.ReadLine(&n)) {
-        all += (first ? "" : "|") + std::string(line.get(), static_cast<size_t>(n));
+    while (const char* line = file.ReadLine(&n)) {
+        all += (first ? "" : "|") + std::string(line, static_cast<size_t>(n));
         first = false;
     }
     return all;
@@ -37,9 +37,9 @@ TEST(TransferFile, LinesAndReadPosition) {
         SCOPED_TRACE(step.line);
         int n = -1;
         bool cut = true;
-        std::unique_ptr<char[]> line = file.ReadLine(&n, &cut);
+        const char* line = file.ReadLine(&n, &cut);
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(std::string(line.get(), static_cast<size_t>(n)), step.line);
+        EXPECT_EQ(std::string(line, static_cast<size_t>(n)), step.line);
         EXPECT_FALSE(cut);
         // The last line has no break: the count stops at the size.
         EXPECT_EQ(file.readPosition(), step.position);

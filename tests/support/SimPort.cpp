@@ -10,7 +10,13 @@ const HANDLE SimPort::kHandle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(
 
 namespace {
 constexpr uint64_t kNever = UINT64_MAX;
+
+// An OVERLAPPED's event; its low bit only says that no completion-port
+// notice is wanted, and Windows ignores it as part of the handle.
+HANDLE EventOf(const OVERLAPPED* ov) {
+    return reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(ov->hEvent) & ~static_cast<ULONG_PTR>(1));
 }
+}  // namespace
 
 SimPort::SimPort() : saved_(Comm()) {
     current_ = this;
@@ -33,6 +39,7 @@ SimPort::SimPort() : saved_(Comm()) {
     api.WaitForSingleObject = SimWaitForSingleObject;
     api.WaitForMultipleObjects = SimWaitForMultipleObjects;
     api.Sleep = SimSleep;
+    api.GetTickCount64 = SimGetTickCount64;
 }
 
 SimPort::~SimPort() {
@@ -222,7 +229,7 @@ void SimPort::CompleteLocked(Op& op, BOOL ok, DWORD bytes, DWORD error) {
     if (op.ov != nullptr) {
         op.ov->Internal = ok ? 0 : error;
         op.ov->InternalHigh = bytes;
-        if (op.ov->hEvent != nullptr) ::SetEvent(op.ov->hEvent);
+        if (op.ov->hEvent != nullptr) ::SetEvent(EventOf(op.ov));
     }
 }
 
@@ -482,7 +489,7 @@ BOOL WINAPI SimPort::SimWaitCommEvent(HANDLE h, LPDWORD mask, LPOVERLAPPED ov) {
         SetLastError(error);
         return FALSE;
     }
-    ::ResetEvent(ov->hEvent);
+    ::ResetEvent(EventOf(ov));
     s->status_ = Op{};
     s->status_.ov = ov;
     s->status_.mask = mask;
@@ -514,7 +521,7 @@ BOOL WINAPI SimPort::SimReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD got, 
         SetLastError(error);
         return FALSE;
     }
-    ::ResetEvent(ov->hEvent);
+    ::ResetEvent(EventOf(ov));
     s->read_ = Op{};
     s->read_.ov = ov;
     s->read_.buffer = static_cast<uint8_t*>(buffer);
@@ -527,7 +534,7 @@ BOOL WINAPI SimPort::SimReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD got, 
         s->read_.done = true;
         s->read_.ok = TRUE;
         s->read_.bytes = m;
-        ::SetEvent(ov->hEvent);
+        ::SetEvent(EventOf(ov));
         return TRUE;
     }
     // Only total time-outs are modelled; all zero waits for the whole count.
@@ -551,7 +558,7 @@ BOOL WINAPI SimPort::SimWriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD wri
         SetLastError(error);
         return FALSE;
     }
-    ::ResetEvent(ov->hEvent);
+    ::ResetEvent(EventOf(ov));
     s->write_ = Op{};
     s->write_.ov = ov;
     s->write_.data.assign(static_cast<const char*>(buffer), n);
@@ -563,7 +570,7 @@ BOOL WINAPI SimPort::SimWriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD wri
         s->write_.done = true;
         s->write_.ok = TRUE;
         s->write_.bytes = m;
-        ::SetEvent(ov->hEvent);
+        ::SetEvent(EventOf(ov));
         return TRUE;
     }
     s->write_.deadline = s->now_ + s->writeDelayMs;
@@ -698,4 +705,10 @@ VOID WINAPI SimPort::SimSleep(DWORD ms) {
         target = s->now_ + ms;
     }
     s->AdvanceTo(target);
+}
+
+ULONGLONG WINAPI SimPort::SimGetTickCount64() {
+    SimPort* s = current_;
+    std::lock_guard<std::mutex> lock(s->mutex_);
+    return s->now_;
 }

@@ -5,8 +5,8 @@
 // The cable: the machine's RTS is our CTS, its DTR our DSR and DCD; our RTS
 // and DTR are what the port set (DCB or escapes).
 //
-// The clock starts at 0 ms and moves only when the port sleeps or waits
-// through the table: Sleep(ms) moves it by ms at once; a wait jumps to the
+// The clock starts at 0 ms (GetTickCount64 of the table reads it) and moves
+// only when the port sleeps or waits through the table: Sleep(ms) moves it by ms at once; a wait jumps to the
 // next scripted action or device deadline (read time-out, write delay) and
 // returns WAIT_TIMEOUT when its time-out passes first. When nothing is
 // scheduled before the time-out, the wait also waits idleRealWaitMs of real
@@ -134,6 +134,7 @@ private:
     static DWORD WINAPI SimWaitForSingleObject(HANDLE, DWORD);
     static DWORD WINAPI SimWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD);
     static VOID WINAPI SimSleep(DWORD);
+    static ULONGLONG WINAPI SimGetTickCount64();
 
     // All below with mutex_ held.
     void RecordLocked(const char* name, uint64_t arg);

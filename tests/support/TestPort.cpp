@@ -101,6 +101,7 @@ void TestPort::OnDataReceived(const uint8_t* bytes, int count) {
 int TestPort::GetDataToSend(uint8_t* buffer) {
     if (nextChunk_ >= chunks.size()) return 0;
     const std::string& chunk = chunks[nextChunk_++];
+    receivedAtSend.push_back(received.size());
     const size_t n = std::min<size_t>(chunk.size(), kPortBufferSize);
     std::copy_n(chunk.data(), n, reinterpret_cast<char*>(buffer));
     // A chunk longer than the buffer asks for more than it holds.

@@ -32,6 +32,7 @@ public:
     // ---- Recorded on the I/O thread; read after it ended ----
     std::string received;  // every byte handed to OnDataReceived
     std::string sent;      // every byte OnDataSent reported
+    std::vector<size_t> receivedAtSend;  // received.size() as each chunk was handed out
     int readTimeouts = 0;
     int writeTimeouts = 0;
     int commEvents = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Afx.h"
+#include "support/PixelCanvas.h"
 #include "system/AppWindows.h"
 
 namespace {
@@ -66,14 +67,6 @@ int Remaining(HWND window, UINT message) {
     int n = 0;
     MSG msg;
     while (PeekMessageA(&msg, window, message, message, PM_REMOVE)) ++n;
-    return n;
-}
-
-// Live GDI objects of this process (GetGuiResources is missing in wine 8).
-int CountGdiObjects() {
-    int n = 0;
-    for (UINT_PTR h = 0x10; h <= 0xFFFF; ++h)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0) ++n;
     return n;
 }
 

@@ -127,6 +127,23 @@ TEST(OwnedKinds, EachStartsAtItsApisNone) {
     EXPECT_EQ(OwnedKey().get(), nullptr);
     EXPECT_EQ(OwnedModule().get(), nullptr);
     EXPECT_EQ(OwnedCFile().get(), nullptr);
+    EXPECT_EQ(OwnedView().get(), nullptr);
+    EXPECT_EQ(OwnedGdiObject().get(), nullptr);
+}
+
+TEST(OwnedKinds, ViewAndGdiObjectAreGivenBack) {
+    OwnedHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr));
+    ASSERT_TRUE(mapping.valid());
+    OwnedView view(MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 4096));
+    ASSERT_TRUE(view.valid());
+    EXPECT_TRUE(view.close());
+
+    OwnedGdiObject brush(CreateSolidBrush(RGB(1, 2, 3)));
+    ASSERT_TRUE(brush.valid());
+    HGDIOBJ raw = brush.get();
+    EXPECT_EQ(GetObjectType(raw), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_TRUE(brush.close());
+    EXPECT_EQ(GetObjectType(raw), 0u) << "the brush is deleted";
 }
 
 TEST(OwnedKinds, FileIsClosedWhenTheOwnerGoes) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/PixelCanvas.h"
 #include "system/WindowDrawing.h"
 
 namespace {
@@ -33,48 +34,6 @@ HWND Child(HWND parent, const char* className, DWORD style, int x, int y, int w,
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-// A 32-bit DIB section selected into a memory DC, filled black.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height) {
-        dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        memset(bits_, 0, static_cast<size_t>(width) * height * 4);
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-    // The pixel as a COLORREF.
-    COLORREF At(int x, int y) const {
-        GdiFlush();
-        const DWORD p = bits_[y * width_ + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    int Count(COLORREF colour) const {
-        int n = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) n += At(x, y) == colour;
-        return n;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-    DWORD* bits_ = nullptr;
-};
-
 // A window with a push button, a group box and a hidden check box.
 class ThreeChildren : public testing::Test {
 protected:
@@ -93,7 +52,7 @@ protected:
 const COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
 
 TEST_F(ThreeChildren, FillPaintsUnderGroupBoxAndHiddenChildOnly) {
-    Canvas canvas(200, 120);
+    PixelCanvas canvas(200, 120);
     EXPECT_EQ(FillBackgroundAroundButtons(canvas.dc(), parent_, -1), 1);
     EXPECT_EQ(canvas.At(30, 20), kBlack) << "push button";
     EXPECT_EQ(canvas.At(120, 50), kWhite) << "group box";
@@ -108,7 +67,7 @@ TEST_F(ThreeChildren, FillPaintsUnderGroupBoxAndHiddenChildOnly) {
 
 TEST_F(ThreeChildren, EraseUsesTheDialogsOwnBrush) {
     g_dialogBrush = CreateSolidBrush(RGB(0, 128, 0));
-    Canvas canvas(200, 120);
+    PixelCanvas canvas(200, 120);
     EXPECT_EQ(EraseBackgroundAroundButtons(canvas.dc(), parent_), 1);
     EXPECT_EQ(canvas.At(120, 50), RGB(0, 128, 0));
     EXPECT_EQ(canvas.At(30, 20), kBlack);
@@ -117,7 +76,7 @@ TEST_F(ThreeChildren, EraseUsesTheDialogsOwnBrush) {
     DeleteObject(g_dialogBrush);
     g_dialogBrush = nullptr;
     // A window that answers no brush gets nothing painted.
-    Canvas untouched(200, 120);
+    PixelCanvas untouched(200, 120);
     EXPECT_EQ(EraseDialogBackground(untouched.dc(), parent_), 1);
     EXPECT_EQ(untouched.Count(kBlack), 200 * 120);
 }
@@ -137,7 +96,7 @@ TEST_F(ThreeChildren, RegionIsTheClientAreaLessVisibleChildren) {
 }
 
 TEST(DrawTextWide, MeasuresAndDrawsLikeTheAnsiCall) {
-    Canvas canvas(400, 40);
+    PixelCanvas canvas(400, 40);
     HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Tahoma");
     HGDIOBJ old = SelectObject(canvas.dc(), font);
     RECT wide = {0, 0, 0, 0}, ansi = {0, 0, 0, 0};

@@ -109,4 +109,62 @@ TEST(MonitorRing, NoRingNoEntry) {
     EXPECT_EQ(record->ringDropped, 0);
 }
 
+// A batch writes the same entries as one MonitorRingWrite per chunk would,
+// in order, each under the ring-full rule by itself.
+TEST(MonitorBatch, SameEntriesAsOneWriteEach) {
+    struct Chunk {
+        int count;
+        uint32_t kind;
+    };
+    const Chunk chunks[] = {{5, kMonitorReceived}, {1024, kMonitorSent}, {0, kMonitorSent}, {3, kMonitorReceived}};
+    HostRecord one;
+    HostRecord batched;
+    MonitorBatch batch;
+    char fill = 'a';
+    for (const Chunk& c : chunks) {
+        const std::string data(static_cast<size_t>(c.count), fill++);
+        MonitorRingWrite(one.get(), reinterpret_cast<const uint8_t*>(data.data()), c.count, c.kind);
+        batch.Add(reinterpret_cast<const uint8_t*>(data.data()), c.count, c.kind);
+    }
+    EXPECT_EQ(batch.size(), 4u * 4 + 5 + 1024 + 0 + 3);
+    EXPECT_EQ(batched->ringPending, 0);  // nothing before the batch is written
+    batch.WriteTo(batched.get());
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(batched->ringPending, one->ringPending);
+    EXPECT_EQ(batched->ringWriteOffset, one->ringWriteOffset);
+    EXPECT_EQ(memcmp(batched->ring, one->ring, 65536), 0);
+    const auto a = one.DrainMonitor();
+    const auto b = batched.DrainMonitor();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, b[i].kind) << i;
+        EXPECT_EQ(a[i].data, b[i].data) << i;
+    }
+}
+
+TEST(MonitorBatch, FullRingDropsEachChunkThatDoesNotFit) {
+    HostRecord record;
+    record->ringPending = 65536 - 4 - 100 - 4 - 8;  // room for the chunk of 100 and one of 8
+    MonitorBatch batch;
+    const std::string big(200, 'b'), mid(100, 'm'), small(8, 's');
+    batch.Add(reinterpret_cast<const uint8_t*>(big.data()), 200, kMonitorSent);     // dropped
+    batch.Add(reinterpret_cast<const uint8_t*>(mid.data()), 100, kMonitorSent);     // fits
+    batch.Add(reinterpret_cast<const uint8_t*>(big.data()), 200, kMonitorSent);     // dropped
+    batch.Add(reinterpret_cast<const uint8_t*>(small.data()), 8, kMonitorReceived); // fits exactly
+    batch.WriteTo(record.get());
+    EXPECT_EQ(record->ringDropped, 400);
+    EXPECT_EQ(record->ringPending, 65536);
+    EXPECT_EQ(HeaderAt(record.get(), 0), (kMonitorSent << 16) | 100u);
+    EXPECT_EQ(HeaderAt(record.get(), 104), (kMonitorReceived << 16) | 8u);
+}
+
+TEST(MonitorBatch, LongChunksAreCutAndNoRecordTakesNothing) {
+    MonitorBatch batch;
+    const std::string data(1500, 'x');
+    batch.Add(reinterpret_cast<const uint8_t*>(data.data()), 1500, kMonitorSent);
+    EXPECT_EQ(batch.size(), 4u + 1024);
+    batch.WriteTo(nullptr);
+    EXPECT_TRUE(batch.empty());
+}
+
 }  // namespace

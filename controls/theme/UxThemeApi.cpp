@@ -1,0 +1,40 @@
+// The visual-styles functions, looked up on first use.
+#include "controls/theme/UxThemeApi.h"
+
+namespace {
+
+template <typename Fn>
+bool Find(HMODULE library, const char* name, Fn& fn) {
+    fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return fn != nullptr;
+}
+
+}  // namespace
+
+bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
+    api = UxThemeApi();
+    HMODULE module = library != nullptr ? LoadLibraryA(library) : nullptr;
+    if (module == nullptr) return false;
+    UxThemeApi found;
+    found.library = module;
+    const bool complete = Find(module, "OpenThemeData", found.OpenThemeData) &&
+                          Find(module, "DrawThemeBackground", found.DrawThemeBackground) &&
+                          Find(module, "CloseThemeData", found.CloseThemeData) &&
+                          Find(module, "DrawThemeText", found.DrawThemeText) &&
+                          Find(module, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
+    if (!complete) {
+        FreeLibrary(module);
+        return false;
+    }
+    api = found;
+    return true;
+}
+
+const UxThemeApi& LoadUxThemeApi() {
+    static const UxThemeApi api = [] {
+        UxThemeApi loaded;
+        LoadUxThemeApiFrom("UXTHEME.DLL", loaded);
+        return loaded;
+    }();
+    return api;
+}
