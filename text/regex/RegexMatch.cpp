@@ -15,9 +15,10 @@
 // operations keep a set in one 32-bit word (WordSet), larger ones a byte per
 // operation (ByteSet); one template serves both, so they agree on every
 // result. A WordSet steps through tables that regcomp makes (re_steps); a
-// ByteSet keeps a list of its live states and steps only those. Dissection and backtracking keep their frames on the heap, not on
-// the stack: nesting in a program can be hundreds deep, and transfers run on
-// a 256 KB thread stack.
+// ByteSet keeps a list of its live states and steps only those. Dissection
+// and backtracking keep their frames on the heap, not on the stack: nesting
+// in a program can be hundreds deep, and transfers run on a 256 KB thread
+// stack.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +313,9 @@ private:
     const char* Slow(const char* start, const char* stop, size_t ss, size_t es);
     size_t ConstructEnd(size_t pc) const;
     bool Stretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
+    size_t OneByteOperand(size_t cs, size_t ce) const;
+    bool Takes(size_t pc, char c) const;
+    bool OneByteStretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
     bool Passes(const char* sp, const char* rest, size_t cs, size_t ce, bool careful, const char** last);
     int Dissect(const char* start, const char* stop, size_t ss, size_t es);
     bool SetSlot(int32_t* slot, int32_t value);
@@ -634,6 +638,7 @@ size_t Matcher<Set>::ConstructEnd(size_t pc) const {
 template <class Set>
 bool Matcher<Set>::Stretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es,
                            const char** rest) {
+    if (OneByteStretch(sp, stop, cs, ce, es, rest)) return true;
     const char* limit = stop;
     for (;;) {
         const char* end = Slow(sp, limit, cs, ce);
@@ -645,6 +650,82 @@ bool Matcher<Set>::Stretch(const char* sp, const char* stop, size_t cs, size_t c
         if (end == sp) return false;
         limit = end - 1;
     }
+}
+
+// The operation x of a construct "x+", "x*" or ERE "x?" whose x takes one
+// byte, or 0 for any other construct.
+template <class Set>
+size_t Matcher<Set>::OneByteOperand(size_t cs, size_t ce) const {
+    switch (OpCode(ops_[cs])) {
+        case OP_PLUS_START:
+            return ce == cs + 3 && ConsumesOneByte(ops_[cs + 1]) ? cs + 1 : 0;
+        case OP_QUEST_START:
+            return ce == cs + 5 && OpCode(ops_[cs + 1]) == OP_PLUS_START && ConsumesOneByte(ops_[cs + 2]) ? cs + 2
+                                                                                                           : 0;
+        case OP_CHOICE_START:
+            return ce == cs + 5 && ConsumesOneByte(ops_[cs + 1]) && OpCode(ops_[cs + 2]) == OP_OR_END &&
+                           OpCode(ops_[cs + 3]) == OP_OR_NEXT && OpCode(ops_[cs + 4]) == OP_CHOICE_END
+                       ? cs + 1
+                       : 0;
+        default:
+            return 0;
+    }
+}
+
+template <class Set>
+bool Matcher<Set>::Takes(size_t pc, char c) const {
+    const re_op op = ops_[pc];
+    switch (OpCode(op)) {
+        case OP_CHAR: return static_cast<uint8_t>(OpOperand(op)) == static_cast<uint8_t>(c);
+        case OP_ANY: return true;
+        case OP_ANYOF: return InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(c));
+        default: return false;
+    }
+}
+
+// Stretch for a loop or option over one byte x, without running the
+// automaton: the stretch can only be the whole run of bytes that x takes
+// (at most one for "x?") when the rest cannot begin with any byte of that
+// run. For then any shorter stretch leaves the rest to begin with such a
+// byte, and the match being dissected shows that some stretch works. False
+// when this does not apply (anchors where the rest begins, no tables).
+template <class Set>
+bool Matcher<Set>::OneByteStretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es,
+                                  const char** rest) {
+    const size_t x = OneByteOperand(cs, ce);
+    if (x == 0) return false;
+    const bool once = OpCode(ops_[cs]) == OP_CHOICE_START;
+    const char* run = sp;
+    while (run < stop && Takes(x, *run)) {
+        run++;
+        if (once) break;
+    }
+    if (run == sp && OpCode(ops_[cs]) == OP_PLUS_START) return false;
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ == nullptr) return false;
+        const uint32_t begins = steps_->close[es][ce];
+        if (begins & (steps_->bol | steps_->eol | steps_->bow | steps_->eow)) return false;
+        const uint32_t takers = begins & ((uint32_t(1) << es) - 1);
+        for (const char* p = sp; p < run; p++) {
+            if (steps_->byte[static_cast<uint8_t>(*p)] & takers) return false;
+        }
+    } else {
+        tmp_.Clear(ce, es);
+        tmp_.Put(ce);
+        Step(tmp_, kNothing, tmp_, ce, es);
+        for (size_t i = 0; i < tmp_.Count(); i++) {
+            const size_t pc = tmp_.At(i);
+            if (pc >= es) continue;
+            const re_op code = OpCode(ops_[pc]);
+            if (code == OP_BOL || code == OP_EOL || code == OP_BOW || code == OP_EOW) return false;
+            if (!ConsumesOneByte(ops_[pc])) continue;
+            for (const char* p = sp; p < run; p++) {
+                if (Takes(pc, *p)) return false;
+            }
+        }
+    }
+    *rest = run;
+    return true;
 }
 
 // Splits [sp, rest) into passes of the loop ops [cs, ce), each the longest
@@ -715,10 +796,15 @@ int Matcher<Set>::Dissect(const char* start, const char* stop, size_t ss, size_t
                 if (!Stretch(f.sp, f.stop, pc, ce, f.es, &rest)) return REG_ASSERT;
                 DissectFrame child{0, 0, f.sp, rest};
                 bool inner = false;
+                const bool oneByte = OneByteOperand(pc, ce) != 0;  // the stretch is all x
                 if (OpCode(op) == OP_QUEST_START) {
                     child.ss = pc + 1;
                     child.es = ce - 1;
-                    inner = Slow(f.sp, rest, child.ss, child.es) == rest;
+                    inner = oneByte ? rest != f.sp : Slow(f.sp, rest, child.ss, child.es) == rest;
+                } else if (oneByte && OpCode(op) == OP_CHOICE_START) {  // ERE "x?": x took the byte, or nothing
+                    child.ss = pc + 1;
+                    child.es = pc + 2;
+                    inner = rest != f.sp;
                 } else if (OpCode(op) == OP_PLUS_START) {
                     child.ss = pc + 1;
                     child.es = ce - 1;
