@@ -930,7 +930,13 @@ int regcomp(regex_t* preg, const char* pattern, int cflags, int* marks) {
         FindMust(g);
         FindPlusDepth(g);
         // Only a shortcut: without memory the matcher steps operation by operation.
-        if (g->states <= kSmallMatcherStates && !(g->iflags & kBadProgram)) g->steps = BuildSteps(g);
+        if (!(g->iflags & kBadProgram)) {
+            if (g->states <= kSmallMatcherStates) {
+                g->steps = BuildSteps(g);
+            } else {
+                g->frontier = BuildFrontier(g);
+            }
+        }
     }
     g->magic = kProgramMagic;
     preg->re_nsub = g->groups;
@@ -956,6 +962,7 @@ void regfree(regex_t* preg) {
     free(g->set_bits);
     free(g->must);
     free(g->steps);
+    free(g->frontier);
     free(g);
     preg->program = nullptr;
 }

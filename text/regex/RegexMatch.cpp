@@ -202,7 +202,8 @@ template <class Set>
 class Matcher {
 public:
     Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags)
-        : g_(g), ops_(g->ops), steps_(g->steps), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
+        : g_(g), ops_(g->ops), steps_(g->steps), frontier_(g->frontier),
+          lastState_(static_cast<size_t>(g->last_state)), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
         hasLineAnchors_ = g->bol_count + g->eol_count > 0;
         for (int32_t pc = 0; pc < g->states; pc++) {
             re_op code = OpCode(g->ops[pc]);
@@ -215,6 +216,10 @@ public:
         if (work_ != inlineWork_) free(work_);
         if (lastpos_ != inlineLastpos_) free(lastpos_);
     }
+
+    // The closure of set over the whole program (what the frontier is made
+    // of), stepped state by state.
+    void Close(ByteSet& set, size_t last) const { StepLive(set, kNothing, set, 0, last); }
 
     // For ByteSet: four blocks of g->states bytes and four lists of as
     // many entries.
@@ -273,6 +278,8 @@ private:
     }
     void StepBoundariesAt(const char* p, Set& st, size_t ss, size_t es);
     void StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const;
+    void StepFrontier(const ByteSet& bef, int ch, ByteSet& aft, size_t es) const;
+    bool TakesChar(size_t pc, int ch) const;
 
     // Without anchors, and when the empty string does not match, a match can
     // only begin at a byte that one of the fresh states (those of fresh_,
@@ -326,6 +333,8 @@ private:
     const re_program* g_;
     const re_op* ops_;
     const re_steps* steps_;  // one-word programs: stepping tables, or null
+    const re_frontier* frontier_;  // larger programs: closures, or null
+    size_t lastState_;
     const char* offp_;   // offsets count from here
     const char* begin_;  // the searched range
     const char* end_;
@@ -412,7 +421,11 @@ void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) 
         }
     }
     if constexpr (std::is_same_v<Set, ByteSet>) {
-        StepLive(bef, ch, aft, ss, es);
+        if (frontier_ != nullptr && es == lastState_) {
+            StepFrontier(bef, ch, aft, es);
+        } else {
+            StepLive(bef, ch, aft, ss, es);
+        }
         return;
     }
     const bool isByte = ch < kNoChar;
@@ -493,6 +506,45 @@ void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) 
 // Step for ByteSet, over the live states only: first the operations of bef
 // that take ch, then the closure of aft as a work list (aft's own list, which
 // grows as states are put). It reaches the same states as the scan in Step.
+// Whether the operation at pc takes ch (a byte or a pseudo-character).
+template <class Set>
+bool Matcher<Set>::TakesChar(size_t pc, int ch) const {
+    const re_op op = ops_[pc];
+    const bool isByte = ch < kNoChar;
+    switch (OpCode(op)) {
+        case OP_CHAR: return isByte && static_cast<signed char>(OpOperand(op)) == ch;
+        case OP_ANY: return isByte;
+        case OP_ANYOF: return isByte && InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(ch));
+        case OP_BOL: return ch == kBol || ch == kBolEol;
+        case OP_EOL: return ch == kEol || ch == kBolEol;
+        case OP_BOW: return ch == kBow;
+        case OP_EOW: return ch == kEow;
+        default: return false;
+    }
+}
+
+// Step for ByteSet over ranges that end with the program: the closures come
+// from the program's frontier, so the sets hold only the states that take
+// something (and the last one); a state in between never decides anything.
+template <class Set>
+void Matcher<Set>::StepFrontier(const ByteSet& bef, int ch, ByteSet& aft, size_t es) const {
+    const uint32_t* start = frontier_->start;
+    const uint32_t* list = frontier_->list;
+    if (ch == kNothing) {
+        const size_t held = aft.Count();
+        for (size_t i = 0; i < held; i++) {
+            const size_t pc = aft.At(i);
+            for (uint32_t k = start[pc]; k < start[pc + 1]; k++) aft.Put(list[k]);
+        }
+        return;
+    }
+    for (size_t i = 0; i < bef.Count(); i++) {
+        const size_t pc = bef.At(i);
+        if (pc >= es || !TakesChar(pc, ch)) continue;
+        for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
+    }
+}
+
 template <class Set>
 void Matcher<Set>::StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const {
     const bool isByte = ch < kNoChar;
@@ -1134,6 +1186,71 @@ re_steps* BuildSteps(const re_program* g) {
         for (size_t pc = 0; pc <= es; pc++) steps->close[es][pc] = matcher.Closure(pc, es);
     }
     return steps;
+}
+
+re_frontier* BuildFrontier(const re_program* g) {
+    const auto n = static_cast<size_t>(g->states);
+    constexpr size_t kMaxStates = 4096;
+    constexpr size_t kMaxEntries = size_t(1) << 18;
+    if (n > kMaxStates) return nullptr;
+    auto* scratch = static_cast<uint8_t*>(calloc(n, 1 + sizeof(uint32_t)));
+    auto* start = static_cast<uint32_t*>(malloc((n + 1) * sizeof(uint32_t)));
+    uint32_t* list = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+    bool ok = scratch != nullptr && start != nullptr;
+    if (ok) {
+        Matcher<ByteSet> matcher(g, "", nullptr, nullptr, 0);
+        ByteSet set;
+        set.Attach(scratch + n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(scratch));
+        const size_t last = static_cast<size_t>(g->last_state);
+        for (size_t pc = 0; pc < n && ok; pc++) {
+            start[pc] = static_cast<uint32_t>(used);
+            set.Clear(0, last);
+            set.Put(pc);
+            matcher.Close(set, last);
+            for (size_t i = 0; i < set.Count() && ok; i++) {
+                const size_t state = set.At(i);
+                const re_op code = OpCode(g->ops[state]);
+                const bool takes = ConsumesOneByte(g->ops[state]) || code == OP_BOL || code == OP_EOL ||
+                                   code == OP_BOW || code == OP_EOW;
+                if (!takes && state != last) continue;
+                if (used == capacity) {
+                    capacity = capacity == 0 ? 256 : capacity * 2;
+                    auto* grown = capacity > kMaxEntries ? nullptr
+                                                         : static_cast<uint32_t*>(realloc(list, capacity * sizeof(uint32_t)));
+                    if (grown == nullptr) {
+                        ok = false;
+                        break;
+                    }
+                    list = grown;
+                }
+                list[used++] = static_cast<uint32_t>(state);
+            }
+        }
+        start[n] = static_cast<uint32_t>(used);
+    }
+    free(scratch);
+    if (!ok) {
+        free(start);
+        free(list);
+        return nullptr;
+    }
+    // One block: the record, the offsets, the list.
+    auto* block = static_cast<uint8_t*>(malloc(sizeof(re_frontier) + (n + 1 + used) * sizeof(uint32_t)));
+    if (block == nullptr) {
+        free(start);
+        free(list);
+        return nullptr;
+    }
+    auto* frontier = reinterpret_cast<re_frontier*>(block);
+    frontier->start = reinterpret_cast<uint32_t*>(block + sizeof(re_frontier));
+    frontier->list = frontier->start + n + 1;
+    memcpy(frontier->start, start, (n + 1) * sizeof(uint32_t));
+    if (used > 0) memcpy(frontier->list, list, used * sizeof(uint32_t));
+    free(start);
+    free(list);
+    return frontier;
 }
 
 int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],

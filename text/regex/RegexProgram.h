@@ -73,6 +73,14 @@ struct re_steps {
     uint32_t close[32][32];   // [es][pc]: states reached from pc without input, not past es
 };
 
+// Closures of a larger program over the whole of it, made by regcomp: for
+// each state, the states it reaches without input that take a byte or an
+// anchor, and the last state when it reaches that.
+struct re_frontier {
+    uint32_t* start;  // states + 1 offsets into list
+    uint32_t* list;
+};
+
 struct re_program {
     int32_t magic;
     re_op* ops;             // the strip, states entries
@@ -93,6 +101,7 @@ struct re_program {
     int32_t backrefs;       // 1 when the pattern has a back reference
     int32_t plus_depth;     // deepest nesting of PLUS loops
     re_steps* steps;        // one-word programs: their stepping tables, or null
+    re_frontier* frontier;  // larger programs: their closures, or null
 };
 
 // Programs of at most this many operations use the one-word matcher.
@@ -105,6 +114,10 @@ enum class MatcherKind { Automatic, Small, Large };
 // The stepping tables of a program of at most kSmallMatcherStates
 // operations (malloc'ed, the caller owns them), or null without memory.
 re_steps* BuildSteps(const re_program* g);
+
+// The closures of a larger program (malloc'ed in one block, the caller owns
+// it), or null without memory or when they would take too much of it.
+re_frontier* BuildFrontier(const re_program* g);
 
 int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],
                  int eflags, MatcherKind kind);
