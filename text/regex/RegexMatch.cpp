@@ -321,6 +321,7 @@ private:
     size_t ConstructEnd(size_t pc) const;
     bool Stretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
     size_t OneByteOperand(size_t cs, size_t ce) const;
+    bool HasGroups(size_t from, size_t to) const;
     bool Takes(size_t pc, char c) const;
     bool OneByteStretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
     bool Passes(const char* sp, const char* rest, size_t cs, size_t ce, bool careful, const char** last);
@@ -808,6 +809,16 @@ bool Matcher<Set>::Passes(const char* sp, const char* rest, size_t cs, size_t ce
     }
 }
 
+// Whether ops [from, to) open or close a group.
+template <class Set>
+bool Matcher<Set>::HasGroups(size_t from, size_t to) const {
+    for (size_t pc = from; pc < to; pc++) {
+        const re_op code = OpCode(ops_[pc]);
+        if (code == OP_LPAREN || code == OP_RPAREN) return true;
+    }
+    return false;
+}
+
 // Walks ops [ss, es) over [start, stop), left to right, recording where groups
 // open and close. Each repetition, optional part or alternation takes the
 // longest stretch that leaves the rest matching; inside it an alternation
@@ -843,9 +854,18 @@ int Matcher<Set>::Dissect(const char* start, const char* stop, size_t ss, size_t
             case OP_QUEST_START:
             case OP_PLUS_START:
             case OP_CHOICE_START: {
+                if (!HasGroups(pc, f.es)) {  // nothing left to record in this sequence
+                    f.ss = f.es;
+                    break;
+                }
                 const size_t ce = ConstructEnd(pc) + 1;
                 const char* rest = nullptr;
                 if (!Stretch(f.sp, f.stop, pc, ce, f.es, &rest)) return REG_ASSERT;
+                if (!HasGroups(pc + 1, ce - 1)) {  // only the stretch matters
+                    f.ss = ce;
+                    f.sp = rest;
+                    break;
+                }
                 DissectFrame child{0, 0, f.sp, rest};
                 bool inner = false;
                 const bool oneByte = OneByteOperand(pc, ce) != 0;  // the stretch is all x
