@@ -205,9 +205,15 @@ public:
         : g_(g), ops_(g->ops), steps_(g->steps), frontier_(g->frontier),
           lastState_(static_cast<size_t>(g->last_state)), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
         hasLineAnchors_ = g->bol_count + g->eol_count > 0;
-        for (int32_t pc = 0; pc < g->states; pc++) {
-            re_op code = OpCode(g->ops[pc]);
-            if (code == OP_BOW || code == OP_EOW) hasWordAnchors_ = true;
+        if (steps_ != nullptr) {
+            hasWordAnchors_ = (steps_->bow | steps_->eow) != 0;
+        } else if (frontier_ != nullptr) {
+            hasWordAnchors_ = frontier_->word_anchors;
+        } else {
+            for (int32_t pc = 0; pc < g->states; pc++) {
+                re_op code = OpCode(g->ops[pc]);
+                if (code == OP_BOW || code == OP_EOW) hasWordAnchors_ = true;
+            }
         }
     }
     Matcher(const Matcher&) = delete;
@@ -536,6 +542,15 @@ void Matcher<Set>::StepFrontier(const ByteSet& bef, int ch, ByteSet& aft, size_t
         for (size_t i = 0; i < held; i++) {
             const size_t pc = aft.At(i);
             for (uint32_t k = start[pc]; k < start[pc + 1]; k++) aft.Put(list[k]);
+        }
+        return;
+    }
+    if (ch < kNoChar) {
+        const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(ch) * frontier_->words;
+        for (size_t i = 0; i < bef.Count(); i++) {
+            const size_t pc = bef.At(i);
+            if (pc >= es || !((takers[pc / 32] >> (pc % 32)) & 1)) continue;
+            for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
         }
         return;
     }
@@ -1210,7 +1225,7 @@ re_steps* BuildSteps(const re_program* g) {
 
 re_frontier* BuildFrontier(const re_program* g) {
     const auto n = static_cast<size_t>(g->states);
-    constexpr size_t kMaxStates = 4096;
+    constexpr size_t kMaxStates = 1024;  // the takers then need at most 32 KB
     constexpr size_t kMaxEntries = size_t(1) << 18;
     if (n > kMaxStates) return nullptr;
     auto* scratch = static_cast<uint8_t*>(calloc(n, 1 + sizeof(uint32_t)));
@@ -1256,8 +1271,10 @@ re_frontier* BuildFrontier(const re_program* g) {
         free(list);
         return nullptr;
     }
-    // One block: the record, the offsets, the list.
-    auto* block = static_cast<uint8_t*>(malloc(sizeof(re_frontier) + (n + 1 + used) * sizeof(uint32_t)));
+    // One block: the record, the offsets, the list, the takers of each byte.
+    const size_t words = (n + 31) / 32;
+    auto* block = static_cast<uint8_t*>(
+        calloc(1, sizeof(re_frontier) + (n + 1 + used + 256 * words) * sizeof(uint32_t)));
     if (block == nullptr) {
         free(start);
         free(list);
@@ -1266,8 +1283,20 @@ re_frontier* BuildFrontier(const re_program* g) {
     auto* frontier = reinterpret_cast<re_frontier*>(block);
     frontier->start = reinterpret_cast<uint32_t*>(block + sizeof(re_frontier));
     frontier->list = frontier->start + n + 1;
+    frontier->words = words;
+    frontier->takers = frontier->list + used;
     memcpy(frontier->start, start, (n + 1) * sizeof(uint32_t));
     if (used > 0) memcpy(frontier->list, list, used * sizeof(uint32_t));
+    for (size_t pc = 0; pc < n; pc++) {
+        const re_op op = g->ops[pc];
+        if (OpCode(op) == OP_BOW || OpCode(op) == OP_EOW) frontier->word_anchors = true;
+        for (int c = 0; c < 256; c++) {
+            const bool takes = (OpCode(op) == OP_CHAR && static_cast<uint8_t>(OpOperand(op)) == c) ||
+                               OpCode(op) == OP_ANY ||
+                               (OpCode(op) == OP_ANYOF && InSet(g->sets[OpOperand(op)], static_cast<uint8_t>(c)));
+            if (takes) frontier->takers[static_cast<size_t>(c) * words + pc / 32] |= uint32_t(1) << (pc % 32);
+        }
+    }
     free(start);
     free(list);
     return frontier;
@@ -1306,15 +1335,23 @@ int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatc
         return matcher.Run(nmatch, pmatch);
     }
     const auto n = static_cast<size_t>(g->states);
-    auto* states = static_cast<uint8_t*>(calloc(4, n + n * sizeof(uint32_t)));
-    if (states == nullptr) return REG_ESPACE;
+    // Four sets of a byte and a list entry per state; on the stack when small.
+    constexpr size_t kLocalStates = 64;
+    alignas(uint32_t) uint8_t local[4 * kLocalStates * (1 + sizeof(uint32_t))];
+    uint8_t* states = local;
+    if (n <= kLocalStates) {
+        memset(local, 0, 4 * n * (1 + sizeof(uint32_t)));
+    } else {
+        states = static_cast<uint8_t*>(calloc(4, n + n * sizeof(uint32_t)));
+        if (states == nullptr) return REG_ESPACE;
+    }
     int result;
     {
         Matcher<ByteSet> matcher(g, string, begin, end, eflags);
         matcher.AttachStates(states + 4 * n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(states));
         result = matcher.Run(nmatch, pmatch);
     }
-    free(states);
+    if (states != local) free(states);
     return result;
 }
 

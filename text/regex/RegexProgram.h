@@ -79,6 +79,9 @@ struct re_steps {
 struct re_frontier {
     uint32_t* start;  // states + 1 offsets into list
     uint32_t* list;
+    size_t words;     // words per row of takers
+    uint32_t* takers; // [byte][state / 32]: the states that take the byte (bit state % 32)
+    bool word_anchors;  // the program has OP_BOW or OP_EOW
 };
 
 struct re_program {
