@@ -222,8 +222,16 @@ void AppendSection(std::string& out, const std::string& name, const GIniFile::Ke
     out += "\r\n";
 }
 
-std::string FormatText(const GIniFile::SectionMap& sections) {
-    std::string out = "\r\n";
+// The UTF-8 byte-order mark some editors put in front of a text.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr size_t kUtf8MarkSize = 3;
+
+bool StartsWithUtf8Mark(const char* text, size_t length) {
+    return length >= kUtf8MarkSize && memcmp(text, kUtf8Mark, kUtf8MarkSize) == 0;
+}
+
+std::string FormatText(const GIniFile::SectionMap& sections, bool utf8Mark) {
+    std::string out = utf8Mark ? std::string(kUtf8Mark) + "\r\n" : "\r\n";
     for (const auto& [name, keys] : sections) AppendSection(out, name, keys);
     return out;
 }
@@ -291,12 +299,39 @@ FileContents ReadWholeFile(const char* path, bool quick) {
     result.writeTime = static_cast<int64_t>(GetHandleFileTime64(file.get()));
     for (uint32_t i = 0; i < length; ++i) {
         char c = buffer[i];
+        if (c == '\0') result.hadNul = true;
         if (c == '\0' || c == '\t' || c == '\v' || c == '\f') buffer[i] = ' ';
     }
     result.buffer = buffer;
     result.length = length;
     result.status = FileContents::kRead;
     return result;
+}
+
+SettingsFileKind CheckSettingsFile(const char* path) {
+    FileContents contents = ReadWholeFile(path, false);
+    if (contents.status == FileContents::kMissing) {
+        // The store takes a file of one byte for nothing; it is all the
+        // same no settings file unless that byte is white space.
+        OwnedFile one(OpenForReading(path));
+        char byte = ' ';
+        DWORD got = 0;
+        if (one && ::ReadFile(one.get(), &byte, 1, &got, nullptr) && got == 1 && !IsFormatSpace(byte))
+            return byte == '\0' ? SettingsFileKind::kHasNul : SettingsFileKind::kNoSection;
+        return SettingsFileKind::kEmpty;
+    }
+    if (contents.status != FileContents::kRead) return SettingsFileKind::kUnreadable;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(contents.buffer);
+    if ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))
+        return SettingsFileKind::kUtf16;
+    if (contents.hadNul) return SettingsFileKind::kHasNul;
+    const size_t skip = StartsWithUtf8Mark(contents.buffer, contents.length) ? kUtf8MarkSize : 0;
+    GIniFile::SectionMap sections;
+    Parser(sections).Parse(contents.buffer + skip, contents.length - skip);
+    if (!sections.empty()) return SettingsFileKind::kSettings;
+    for (size_t i = skip; i < contents.length; ++i)
+        if (!IsFormatSpace(contents.buffer[i])) return SettingsFileKind::kNoSection;
+    return SettingsFileKind::kEmpty;
 }
 
 // ==== Names and values that the format can hold ==============================
@@ -334,6 +369,7 @@ GIniFile& GIniFile::operator=(const GIniFile& other) {
     loaded_ = other.loaded_;
     loadFailed_ = other.loadFailed_;
     pending_ = other.pending_;
+    utf8Mark_ = other.utf8Mark_;
     return *this;
 }
 
@@ -344,6 +380,7 @@ bool GIniFile::Open(const char* path) {
     pending_.clear();
     dirty_ = false;
     loadFailed_ = false;
+    utf8Mark_ = false;
     path_ = path ? path : "";
     deferred_ = false;
     return true;
@@ -412,7 +449,9 @@ bool GIniFile::Load() {
         return false;
     }
     SectionMap parsed;
-    Parser(parsed).Parse(contents.buffer, contents.length);
+    utf8Mark_ = StartsWithUtf8Mark(contents.buffer, contents.length);
+    const size_t skip = utf8Mark_ ? kUtf8MarkSize : 0;
+    Parser(parsed).Parse(contents.buffer + skip, contents.length - skip);
     sections_ = std::move(parsed);
     ReplayPending();
     fileTime_ = contents.writeTime;
@@ -602,7 +641,7 @@ bool GIniFile::WriteFile() {
     std::string tempPath = path_ + ".new";
     OwnedFile file(CreateTempForWriting(tempPath));
     if (!file) return false;
-    std::string text = FormatText(sections_);
+    std::string text = FormatText(sections_, utf8Mark_);
     DWORD written = 0;
     bool ok = text.size() <= MAXDWORD &&
               ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&

@@ -63,6 +63,7 @@ struct FileContents {
     uint32_t length = 0;     // bytes of the file
     int64_t writeTime = 0;   // raw last-write FILETIME of the open file
     Status status = kMissing;
+    bool hadNul = false;     // the file held NUL bytes (the buffer has blanks there)
 };
 
 // Largest file ReadWholeFile takes; a larger one is kFailed (never wrapped
@@ -74,6 +75,19 @@ constexpr int64_t kMaxIniFileSize = 0x7FFFFFF0;
 // opened is tried again after 1, 10, 15, 30, 50 and 100 ms (quick: 1 and
 // 3 ms). Bytes 0, TAB, VT and FF come back as blanks.
 FileContents ReadWholeFile(const char* path, bool quick);
+
+// What a file named as settings holds, judged before a store is let write
+// to it: a store completes (and so rewrites) only an empty or missing file
+// or one that reads as settings; anything else is left as it is.
+enum class SettingsFileKind {
+    kEmpty,       // missing, 0 or 1 byte, or only blanks and line breaks
+    kSettings,    // text with at least one section
+    kUnreadable,  // exists, but cannot be read whole (locked, too large)
+    kUtf16,       // begins with a UTF-16 byte-order mark
+    kHasNul,      // holds NUL bytes: a binary file (or UTF-16 without a mark)
+    kNoSection,   // text, but no section at all (a program, a note)
+};
+SettingsFileKind CheckSettingsFile(const char* path);
 
 class GIniFile {
 public:
@@ -382,6 +396,9 @@ private:
     // later load succeeds (a pending kReplaceAll does not need the file).
     bool loadFailed_ = false;
     std::vector<Change> pending_;
+    // The file as last read began with a UTF-8 byte-order mark: it is
+    // skipped when parsing and written again in front of the text.
+    bool utf8Mark_ = false;
 };
 
 // The value of key in section "CONFIG" of "Global.cfg" next to the process

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "serial/RunResults.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 #include "text/CharCodes.h"
 
 namespace {
@@ -28,7 +28,11 @@ const char kUsage[] =
     "\n"
     "options of send and receive:\n"
     "  --settings FILE   the settings file (section STANDARDSERIAL); the plug-in\n"
-    "                    adds every missing key with its default\n"
+    "                    adds every missing key with its default and rewrites the\n"
+    "                    file in its own layout (comments and repeated keys go).\n"
+    "                    A file that is no settings file (a program, UTF-16 or\n"
+    "                    binary bytes, text without a [section]) is refused and\n"
+    "                    left as it is\n"
     "  --port NAME       the port (COM1 ...) for this run only: the plug-in reads a\n"
     "                    copy of the settings file with COMPORT set to NAME, and the\n"
     "                    settings file itself is not changed\n"
@@ -43,12 +47,16 @@ const char kUsage[] =
     "options of every command:\n"
     "  --dll PATH        load the plug-in from PATH\n"
     "\n"
+    "Warnings about the settings (code lists that are no decimal numbers, an\n"
+    "empty TRAN_CRLF) go to the standard error before the transfer starts.\n"
     "A progress line follows each change the plug-in reports; one summary line\n"
     "ends the transfer. Ctrl+C ends a send at once. While receiving, Ctrl+C first\n"
     "asks the plug-in to end the reception, and what came is still moved onto\n"
     "FILE; a second Ctrl+C, or no end within 5 s, stops it at once and leaves\n"
     "what came in the plug-in's temporary file. --timeout ends a transfer the\n"
-    "same way as Ctrl+C, with its own exit code.\n"
+    "same way as Ctrl+C, with its own exit code. A reception replaces FILE only\n"
+    "when it finished and brought something: when nothing came, FILE stays as\n"
+    "it was. FILE's folder must exist and FILE must not be read-only.\n"
     "\n"
     "exit codes:\n"
     "  0   finished\n"
@@ -59,6 +67,8 @@ const char kUsage[] =
     "  4   break count: the machine sent TRAN_BREAKCOUNT bytes during the send\n"
     "  5   --timeout ran out before the plug-in reported an end\n"
     "  6   interrupted by Ctrl+C\n"
+    "  7   the line failed: the port vanished, or a read or write failed\n"
+    "  8   nothing received: the reception ended before anything came\n"
     "  64  wrong command line\n";
 
 // A whole decimal int, optional sign, nothing else.
@@ -201,6 +211,8 @@ int ExitCodeFor(RunEnd end) {
     case RunEnd::kBreakCount: return kExitBreakCount;
     case RunEnd::kHostTimeout: return kExitHostTimeout;
     case RunEnd::kInterrupted: return kExitInterrupted;
+    case RunEnd::kLineFailed: return kExitLineFailed;
+    case RunEnd::kNothingReceived: return kExitNothingReceived;
     case RunEnd::kUnknownStatus:
     case RunEnd::kRunFailed:
     case RunEnd::kKeepFailed:
@@ -263,9 +275,23 @@ std::string RunErrorText(int code, char** catalog) {
     default: break;
     }
     const char* text = code > 0 && code < 10000 && catalog != nullptr ? catalog[code] : nullptr;
-    if (text != nullptr && *text != '\0') return text;
+    if (text != nullptr && *text != '\0') return OneLine(text);
     return "the transfer file could not be opened (system error number " + std::to_string(code) + ")";
 }
+
+namespace {
+
+// Where what came is, for a reception that did not end as finished.
+std::string WhatCame(const RunSummary& s) {
+    if (s.nothingCame) {
+        std::string came = s.bytes > 0 ? "; " + std::to_string(s.bytes) + " bytes came, but none for the program"
+                                       : "; nothing came from the machine";
+        return came + (s.target.empty() ? "" : "; " + s.target + " is left as it was");
+    }
+    return s.target.empty() ? "" : "; what came is in " + s.target;
+}
+
+}  // namespace
 
 std::string FormatSummary(const RunSummary& s) {
     char counts[160];
@@ -278,6 +304,11 @@ std::string FormatSummary(const RunSummary& s) {
         return "finished: " + tail + (s.sending || s.target.empty() ? "" : "; the program is in " + s.target);
     case RunEnd::kTransmitTimeout:
         return "transmit time-out: nothing moved for the configured time; " + tail;
+    case RunEnd::kLineFailed:
+        return "line failed: the port stopped working (it vanished, or a read or write failed); " + tail +
+               WhatCame(s);
+    case RunEnd::kNothingReceived:
+        return "nothing received: " + tail + WhatCame(s);
     case RunEnd::kBreakCount:
         return "break count: the machine sent " + std::to_string(s.rawReceived) + " bytes during the send; " + tail;
     case RunEnd::kUnknownStatus: {
@@ -287,11 +318,10 @@ std::string FormatSummary(const RunSummary& s) {
     }
     case RunEnd::kHostTimeout:
         return "time-out: the plug-in reported no end within " + std::to_string(s.timeoutSeconds) + " s" +
-               (s.endUnanswered ? " nor after the end request" : "") + "; " + tail +
-               (s.target.empty() ? "" : "; what came is in " + s.target);
+               (s.endUnanswered ? " nor after the end request" : "") + "; " + tail + WhatCame(s);
     case RunEnd::kInterrupted:
         return std::string("interrupted") + (s.endUnanswered ? " before the plug-in answered the end request" : "") +
-               ": " + tail + (s.target.empty() ? "" : "; what came is in " + s.target);
+               ": " + tail + WhatCame(s);
     case RunEnd::kRunFailed:
         return "error: the transfer did not start: " + s.detail + " (ProtocolRun " + std::to_string(s.code) + ")";
     case RunEnd::kKeepFailed:
@@ -300,4 +330,159 @@ std::string FormatSummary(const RunSummary& s) {
         return "error: " + s.detail;
     }
     return "error";
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    bool inBreak = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!inBreak) line += ' ';
+            inBreak = true;
+            continue;
+        }
+        inBreak = false;
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+std::string SettingsRefusal(SettingsFileKind kind, const std::string& path) {
+    const std::string file = "the settings file " + path;
+    switch (kind) {
+    case SettingsFileKind::kEmpty:
+    case SettingsFileKind::kSettings: return "";
+    case SettingsFileKind::kUnreadable: return file + " cannot be read (another program holds it, or it is too large)";
+    case SettingsFileKind::kUtf16:
+        return file + " is UTF-16 text: save it as ANSI or UTF-8 text; it is left as it is";
+    case SettingsFileKind::kHasNul:
+        return file + " holds NUL bytes, so it is no settings file (a binary file, or UTF-16 text); it is left as it is";
+    case SettingsFileKind::kNoSection:
+        return file + " holds no [section], so it is no settings file (a program given as --settings?); "
+                      "it is left as it is";
+    }
+    return file + " cannot be used";
+}
+
+namespace {
+
+// The code-list keys: comma-separated decimal character codes. A second
+// name is a word the key takes instead of a list.
+struct CodeListKey {
+    const char* key;
+    const char* words[3];
+};
+constexpr CodeListKey kCodeListKeys[] = {
+    {"RECV_CRLF", {"AUTO"}},
+    {"RECV_OMMITSTRING", {}},
+    {"RECV_OMMITLINES", {}},
+    {"RECV_REMOVECHAR", {"NONE", "ASCII0", "ASCII0TO31"}},
+    {"RECV_STARTTRIG", {}},
+    {"RECV_ENDTRIG", {}},
+    {"RECV_FEEDSTART", {}},
+    {"TRAN_CRLF", {}},
+    {"TRAN_OMMITLINES", {}},
+    {"TRAN_FEEDSTART", {}},
+    {"TRAN_FEEDEND", {}},
+    {"TRAN_REMCHAR", {}},
+    {"TRAN_STARTTRIG", {}},
+    {"TRAN_ENDTRIG", {}},
+};
+
+// The flow-control characters: one decimal code each, and their defaults.
+struct CharKey {
+    const char* key;
+    int defaultCode;
+};
+constexpr CharKey kCharKeys[] = {{"XONCHAR", 17}, {"XOFFCHAR", 19}};
+
+bool SameNoCase(const std::string& a, const char* b) {
+    if (a.size() != strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+// A decimal number, with an optional sign, and white space round it.
+bool IsDecimal(const std::string& piece) {
+    const std::string t = Trimmed(piece);
+    size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (!isdigit(static_cast<unsigned char>(t[i]))) return false;
+    return true;
+}
+
+std::string Quoted(const std::string& piece) {
+    std::string text;
+    for (unsigned char c : piece) {
+        if (c < 32 || c == 127) {
+            char code[8];
+            snprintf(code, sizeof code, "\\x%02X", c);
+            text += code;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending) {
+    std::vector<std::string> warnings;
+    auto value = [&](const char* key) {
+        const auto found = keys.find(key);
+        return found == keys.end() ? std::string() : found->second;
+    };
+    for (const CodeListKey& list : kCodeListKeys) {
+        const std::string text = value(list.key);
+        bool word = false;
+        for (const char* w : list.words)
+            if (w != nullptr && SameNoCase(Trimmed(text), w)) word = true;
+        if (word) continue;
+        // The pieces as the plug-in cuts them: at every ',', empty ones skipped.
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t comma = text.find(',', start);
+            if (comma == std::string::npos) comma = text.size();
+            const std::string piece = text.substr(start, comma - start);
+            if (!piece.empty() && !IsDecimal(piece)) {
+                const long code = strtol(piece.c_str(), nullptr, 10);
+                warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
+                                   " is no decimal character code; the plug-in reads it as " +
+                                   std::to_string(static_cast<unsigned long>(code) & 0xFF) +
+                                   " (write codes such as 13,10 for CR LF)");
+            }
+            start = comma + 1;
+        }
+    }
+    for (const CharKey& c : kCharKeys) {
+        const std::string text = value(c.key);
+        if (text.empty() || IsDecimal(text)) continue;
+        // The plug-in's integer reader: atoi, or the default when the text
+        // holds no number and no '0' at all (and then writes it back).
+        int code = atoi(text.c_str());
+        if (code == 0 && text.find('0') == std::string::npos) code = c.defaultCode;
+        warnings.push_back("warning: " + std::string(c.key) + ": " + Quoted(text) +
+                           " is no decimal character code; the plug-in reads it as " + std::to_string(code & 0xFF));
+    }
+    if (sending && value("TRAN_CRLF").empty())
+        warnings.push_back("warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)");
+    return warnings;
+}
+
+bool IsLineFailure(bool sending, int tranTimeoutSeconds, uint64_t msSinceActivity) {
+    if (!sending || tranTimeoutSeconds <= 0) return true;
+    // The plug-in's clock has whole seconds: its time-out comes at least
+    // TRAN_TIMEOUT seconds after the last activity.
+    return msSinceActivity + 500 < static_cast<uint64_t>(tranTimeoutSeconds) * 1000;
 }

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "serial/plugin/RunRecord.h"
+#include "config/GIniFile.h"
+#include "serial/RunRecord.h"
 
 enum class HostCommand { kNone, kHelp, kInfo, kSend, kReceive };
 
@@ -34,6 +36,8 @@ enum HostExit : int {
     kExitBreakCount = 4,       // the machine sent the break count of bytes during a send
     kExitHostTimeout = 5,      // --timeout ran out before the plug-in reported an end
     kExitInterrupted = 6,      // Ctrl+C ended the transfer
+    kExitLineFailed = 7,       // the line failed: the port vanished, a read or write failed
+    kExitNothingReceived = 8,  // the reception ended before anything for the program came
     kExitUsage = 64,           // the command line is wrong
 };
 
@@ -41,6 +45,8 @@ enum HostExit : int {
 enum class RunEnd {
     kFinished,
     kTransmitTimeout,
+    kLineFailed,       // the port vanished, or a read or write failed
+    kNothingReceived,  // receive: the plug-in finished, but nothing for the program came
     kBreakCount,
     kUnknownStatus,  // a status value the host does not know
     kHostTimeout,
@@ -91,9 +97,29 @@ struct RunSummary {
     double seconds = 0;     // the host's clock, from ProtocolRun to the end
     int timeoutSeconds = 0;
     bool endUnanswered = false;  // receive: the end request brought no end
+    bool nothingCame = false;    // receive: nothing reached the program; the target is untouched
     std::string target;     // receive: where the program now is
     std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why
 };
 
 // The one-line summary printed at the end.
 std::string FormatSummary(const RunSummary& summary);
+
+// The text on one line: every run of CR and LF becomes one blank, and
+// trailing blanks go (system texts end with CR LF).
+std::string OneLine(const std::string& text);
+
+// Why a file of this kind is refused as the settings file ("" when it is
+// usable: empty, missing, or settings).
+std::string SettingsRefusal(SettingsFileKind kind, const std::string& path);
+
+// Warnings about the settings of section "STANDARDSERIAL" that surprise a
+// hand-written file: every code-list piece and flow-control character that
+// is no decimal number (the plug-in reads it as a number all the same), and
+// when sending, an empty TRAN_CRLF. One line each.
+std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending);
+
+// The plug-in reports a failed line with the transmit time-out's status:
+// it is a transmit time-out only while sending, with TRAN_TIMEOUT set, and
+// when nothing moved for about that long.
+bool IsLineFailure(bool sending, int tranTimeoutSeconds, uint64_t msSinceActivity);

@@ -1,8 +1,10 @@
 // One transfer through the plug-in, as the host program runs it.
 #include "host/HostTransfer.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "config/GIniFile.h"
 #include "system/ErrorNumbers.h"
 
 namespace {
@@ -44,6 +46,9 @@ public:
                 error = "the settings file " + options.settings + " does not exist";
                 return false;
             }
+            // The plug-in would leave such a file alone and run on defaults.
+            error = SettingsRefusal(CheckSettingsFile(source.c_str()), source);
+            if (!error.empty()) return false;
         }
         if (options.port.empty()) {
             path_ = source;
@@ -53,16 +58,16 @@ public:
         char name[MAX_PATH + 1];
         const DWORD n = GetTempPathA(sizeof folder, folder);
         if (n == 0 || n > MAX_PATH || GetTempFileNameA(folder, "dhs", 0, name) == 0) {
-            error = "no temporary file for the settings: " + FormatSystemError(0);
+            error = "no temporary file for the settings: " + OneLine(FormatSystemError(0));
             return false;
         }
         copy_ = name;
         if (!source.empty() && !CopyFileA(source.c_str(), copy_.c_str(), FALSE)) {
-            error = "cannot copy the settings file " + source + ": " + FormatSystemError(0);
+            error = "cannot copy the settings file " + source + ": " + OneLine(FormatSystemError(0));
             return false;
         }
         if (!WritePrivateProfileStringA("STANDARDSERIAL", "COMPORT", options.port.c_str(), copy_.c_str())) {
-            error = "cannot set COMPORT in " + copy_ + ": " + FormatSystemError(0);
+            error = "cannot set COMPORT in " + copy_ + ": " + OneLine(FormatSystemError(0));
             return false;
         }
         // The profile API caches and the plug-in reads the file itself: the
@@ -72,6 +77,13 @@ public:
         return true;
     }
     const std::string& path() const { return path_; }
+    // The keys of section "STANDARDSERIAL" as the plug-in will find them;
+    // reading them writes nothing.
+    GIniFile::KeyMap Keys() const {
+        if (path_.empty()) return {};
+        GIniFile ini(path_.c_str());
+        return ini.GetSection("STANDARDSERIAL");
+    }
     std::string Port() const {
         char port[1024] = {};
         GetPrivateProfileStringA("STANDARDSERIAL", "COMPORT", "", port, sizeof port, path_.c_str());
@@ -82,6 +94,21 @@ private:
     std::string path_;
     std::string copy_;
 };
+
+// Why a reception into target cannot keep its result ("" when it can).
+std::string TargetRefusal(const std::string& target) {
+    const size_t slash = target.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    if (!folder.empty() && folder.back() == ':') folder += '\\';
+    const DWORD folderAttributes = GetFileAttributesA(folder.c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "the folder " + folder + " of the target does not exist";
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY))
+        return "the target " + target + " is read-only: the received program could not replace it";
+    return "";
+}
 
 bool CopyPath(char* field, size_t size, const std::string& path) {
     if (path.size() >= size) return false;
@@ -112,6 +139,16 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     if (!settings.Prepare(options, why)) return setupFailed(why);
     const std::string file = FullPath(options.file);
     if (file.empty()) return setupFailed("the path " + options.file + " cannot be used");
+    if (!sending) {
+        const std::string refusal = TargetRefusal(file);
+        if (!refusal.empty()) return setupFailed(refusal);
+    }
+    const GIniFile::KeyMap keys = settings.Keys();
+    for (const std::string& warning : SettingsWarnings(keys, sending)) (io.warn ? io.warn : io.print)(warning);
+    const auto timeoutKey = keys.find("TRAN_TIMEOUT");
+    const int tranTimeout = timeoutKey == keys.end() ? 0 : atoi(timeoutKey->second.c_str());
+    // An own temporary name is written in place (and made by the plug-in).
+    const bool targetExisted = IsFile(file);
 
     HostRecord record(options.monitor);
     record->mode = sending ? 1 : 2;
@@ -143,6 +180,10 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
 
     const ULONGLONG limit = options.timeoutSeconds > 0 ? start + options.timeoutSeconds * 1000ULL : 0;
     int notices = host.ChangeNotices();
+    // When the record's byte counts last moved: a transmit time-out comes
+    // only TRAN_TIMEOUT seconds after that.
+    ULONGLONG lastActivity = start;
+    int32_t lastCounts[3] = {0, 0, 0};
     int interruptsSeen = 0;
     bool endRequested = false;
     ULONGLONG graceEnd = 0;
@@ -155,9 +196,14 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
             notices = host.ChangeNotices();
             io.print(FormatProgressLine(*record.get(), sending));
         }
+        const ULONGLONG now = GetTickCount64();
+        const int32_t counts[3] = {record->payloadBytes, record->rawSent, record->rawReceived};
+        if (memcmp(counts, lastCounts, sizeof counts) != 0) {
+            memcpy(lastCounts, counts, sizeof counts);
+            lastActivity = now;
+        }
         if (record->status != 0) break;
         const int interrupts = io.interrupts ? io.interrupts() : 0;
-        const ULONGLONG now = GetTickCount64();
         const bool timedOut = limit != 0 && now >= limit;
         if (!endRequested && (interrupts > 0 || timedOut)) {
             cause = interrupts > 0 ? RunEnd::kInterrupted : RunEnd::kHostTimeout;
@@ -194,12 +240,29 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     summary.commErrors = record->commErrors;
     summary.dropped = record->ringDropped;
     summary.end = stoppedByHost ? cause : EndOfStatus(summary.status);
+    if (summary.end == RunEnd::kTransmitTimeout &&
+        IsLineFailure(sending, tranTimeout, GetTickCount64() - lastActivity))
+        summary.end = RunEnd::kLineFailed;
     if (endRequested && summary.end == RunEnd::kFinished) summary.end = cause;
     summary.endUnanswered = endRequested && stoppedByHost;
 
     if (!sending) {
         const std::string temp(record->tempPath, strnlen(record->tempPath, sizeof record->tempPath));
-        if (summary.status == kStatusFinished) {
+        // Where the plug-in wrote: its temporary file, or an own temporary
+        // name in place.
+        const std::string written = temp.empty() ? file : temp;
+        if (FileSize(written) <= 0) {
+            // Nothing for the program came: the target is not replaced by
+            // an empty file, and the empty file goes.
+            summary.nothingCame = true;
+            if (!temp.empty()) {
+                DeleteFileA(temp.c_str());
+                summary.target = file;
+            } else if (!targetExisted) {
+                DeleteFileA(file.c_str());
+            }
+            if (summary.end == RunEnd::kFinished) summary.end = RunEnd::kNothingReceived;
+        } else if (summary.status == kStatusFinished) {
             summary.target = file;
             if (!temp.empty() && !MoveFileExA(temp.c_str(), file.c_str(),
                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
@@ -207,14 +270,12 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
                 const DWORD error = GetLastError();
                 summary.end = RunEnd::kKeepFailed;
                 summary.detail = "it could not be moved onto " + file + " (" +
-                                 FormatSystemError(static_cast<int>(error)) + "); it stays in " + temp;
+                                 OneLine(FormatSystemError(static_cast<int>(error))) + "); it stays in " + temp;
                 summary.target = temp;
             }
         } else if (!temp.empty()) {
-            // Stopped before its end: what came stays where the plug-in put
-            // it, unless nothing came at all.
-            if (FileSize(temp) == 0) DeleteFileA(temp.c_str());
-            else summary.target = temp;
+            // Stopped before its end: what came stays where the plug-in put it.
+            summary.target = temp;
         }
     }
     return finish(summary);

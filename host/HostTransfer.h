@@ -17,6 +17,9 @@ struct TransferIo {
     std::function<void(const std::string&)> print;
     // How many times Ctrl+C was pressed so far; null: never.
     std::function<int()> interrupts;
+    // Prints one warning about the settings, before the transfer starts;
+    // null: warnings go to print.
+    std::function<void(const std::string&)> warn;
 };
 
 // The time the plug-in gets to end a reception after the host's end request.

@@ -6,6 +6,7 @@
 
 #include "platform/Afx.h"
 #include "system/CatalogFiles.h"
+#include "system/ErrorNumbers.h"
 #include "system/MessageCatalog.h"
 #include "system/Owned.h"
 
@@ -22,6 +23,14 @@ constexpr CatalogRow kEnglish[] = {
     {1, "en-US"},
     {13, "The file could not be found."},
     {16, "The path could not be found."},
+    {17, "Too many files are open."},
+    {kAccessDenied, "Access is denied."},
+    {22, "The medium is write-protected."},
+    {24, "The drive is not ready."},
+    {31, "The file is in use by another program."},
+    {kFileExists, "The file exists."},
+    {kInvalidName, "The file name, folder name or volume label is not valid."},
+    {kNameTooLong, "The file name is too long."},
     {kMsgErrorCaption, "Error"},
     {kMsgWarningCaption, "Warning"},
     {kMsgQuestionCaption, "Question"},

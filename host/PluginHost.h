@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "system/Owned.h"
 
 // The host's English catalog, by message number: read from the catalog file

@@ -7,6 +7,7 @@
 #include "host/HostCli.h"
 #include "host/HostTransfer.h"
 #include "host/PluginHost.h"
+#include "system/ErrorNumbers.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
     }
     PluginHost host;
     if (!host.Load(options.dll)) {
-        fprintf(stderr, "didoviri-host: cannot load the plug-in %s (error %lu)\n",
-                options.dll.empty() ? "DIdoviri.dll" : options.dll.c_str(), host.LastError());
+        fprintf(stderr, "didoviri-host: cannot load the plug-in %s: %s (error %lu)\n",
+                options.dll.empty() ? "DIdoviri.dll" : options.dll.c_str(),
+                OneLine(FormatSystemError(static_cast<int>(host.LastError()))).c_str(), host.LastError());
         return kExitPlugin;
     }
     if (options.command == HostCommand::kInfo) return Info(host);
@@ -65,5 +67,9 @@ int main(int argc, char** argv) {
     TransferIo io;
     io.print = PrintLine;
     io.interrupts = [] { return g_interrupts.load(); };
+    io.warn = [](const std::string& line) {
+        fprintf(stderr, "didoviri-host: %s\n", line.c_str());
+        fflush(stderr);
+    };
     return RunTransfer(host, options, io);
 }

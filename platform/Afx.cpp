@@ -161,3 +161,30 @@ CDynLinkLibrary* AfxFirstDynLinkLibrary() {
     std::lock_guard<std::mutex> guard(g_libsLock);
     return g_firstLib;
 }
+
+HINSTANCE AfxGetInstanceHandle() {
+    // Found from an address inside this module; no library is loaded.
+    static HINSTANCE self = [] {
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&AfxGetInstanceHandle), &module);
+        return module;
+    }();
+    return self;
+}
+
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+
+HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {
+    HMODULE host = GetModuleHandleA(nullptr);
+    if (host && FindResourceA(host, name, type)) return host;
+    {
+        std::lock_guard<std::mutex> guard(g_libsLock);
+        for (CDynLinkLibrary* lib = g_firstLib; lib != nullptr; lib = lib->next) {
+            if (lib->m_hModule && FindResourceA(lib->m_hModule, name, type)) return lib->m_hModule;
+        }
+    }
+    HINSTANCE self = AfxGetInstanceHandle();
+    if (self && FindResourceA(self, name, type)) return self;
+    return nullptr;
+}

@@ -97,3 +97,15 @@ public:
 
 // The registered libraries, newest first (for resource look-ups).
 CDynLinkLibrary* AfxFirstDynLinkLibrary();
+
+// The module that holds this code: the library when it is built as one, the
+// program when the code is linked into a program. Its own dialog templates,
+// bitmaps and icons are always loaded from here, so that a resource of the
+// host with the same id never replaces one of ours.
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+
+// The resource chain for resources that belong to the host: the host
+// program first, then the registered extension libraries (newest first),
+// then this module. The first module that holds the resource, or null.
+HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);

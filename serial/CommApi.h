@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "system/Owned.h"
+
 struct CommApi {
     decltype(&::CreateFileA) CreateFileA = ::CreateFileA;
     decltype(&::CloseHandle) CloseHandle = ::CloseHandle;
@@ -33,3 +35,19 @@ struct CommApi {
 // The table in use: the real functions unless a test has replaced them. A
 // test swaps it only while no port of this module is open.
 CommApi& Comm();
+
+// The port's own handles close through the table too, so that a simulated
+// port sees every close: the port (none is INVALID_HANDLE_VALUE) and the
+// loop's events (none is null).
+struct CommPortTraits {
+    using Handle = HANDLE;
+    static Handle None() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool Close(Handle h) noexcept { return Comm().CloseHandle(h) != FALSE; }
+};
+struct CommEventTraits {
+    using Handle = HANDLE;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return Comm().CloseHandle(h) != FALSE; }
+};
+using CommPortHandle = Owned<CommPortTraits>;
+using CommEventHandle = Owned<CommEventTraits>;

@@ -36,6 +36,7 @@
 
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
+#include "serial/RunRecord.h"
 
 namespace {
 
@@ -89,59 +90,55 @@ bool SerPort::SetPortName(const char* name) {
 
 // ---- Opening and closing --------------------------------------------------
 
-void SerPort::ClosePortHandle() {
-    if (port == INVALID_HANDLE_VALUE) return;
-    Comm().CloseHandle(port);
-    port = INVALID_HANDLE_VALUE;
-}
-
 int SerPort::Open() {
     CommApi& api = Comm();
     threadEnded = false;
     outputComplete = false;
     thread = nullptr;  // a thread of an earlier open has ended: no one waits for it
-    port = api.CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
-    if (port == INVALID_HANDLE_VALUE) return kOpenPortFailed;
+    port.reset(api.CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED, nullptr));
+    if (!port) return kOpenPortFailed;
 
     const DWORD inQueue = parityCheck ? 1024 : 4096;
     const DWORD mask = kEventMask | (useEventChar ? EV_RXFLAG : 0);
     COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
-    if (!api.SetupComm(port, inQueue, 0) || !api.SetCommMask(port, mask) ||
-        !api.PurgeComm(port, kPurgeAll) || api.SetCommTimeouts(port, &timeouts) != TRUE) {
-        ClosePortHandle();
+    if (!api.SetupComm(port.get(), inQueue, 0) || !api.SetCommMask(port.get(), mask) ||
+        !api.PurgeComm(port.get(), kPurgeAll) || api.SetCommTimeouts(port.get(), &timeouts) != TRUE) {
+        port.reset();
         return kOpenSetupFailed;
     }
     if (!ApplyDcb()) {
-        ClosePortHandle();
+        port.reset();
         return kOpenDcbRefused;
     }
     if (const int result = OnOpen(); result != 0) {
-        ClosePortHandle();
+        port.reset();
         return result;
     }
 
     writeOv = OVERLAPPED{};
     readOv = OVERLAPPED{};
     statusOv = OVERLAPPED{};
-    readOv.hEvent = api.CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    writeEvent_ = readOv.hEvent ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    readEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (readEvent_) writeEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (writeEvent_) statusEvent_.reset(api.CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (statusEvent_) cancelEvent.reset(api.CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (cancelEvent) wakeupEvent.reset(api.CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    readOv.hEvent = readEvent_.get();
     // The low bit: the write's completion needs no completion-port notice
     // (Windows and wine both ignore the bit as a handle).
-    writeOv.hEvent = writeEvent_ ? reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(writeEvent_) | 1) : nullptr;
-    statusOv.hEvent = writeEvent_ ? api.CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    cancelEvent = statusOv.hEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
-    wakeupEvent = cancelEvent ? api.CreateEventA(nullptr, FALSE, FALSE, nullptr) : nullptr;
-    if (wakeupEvent == nullptr) {
+    writeOv.hEvent = writeEvent_ ? reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(writeEvent_.get()) | 1) : nullptr;
+    statusOv.hEvent = statusEvent_.get();
+    if (!wakeupEvent) {
         CloseEvents();
-        ClosePortHandle();
+        port.reset();
         return kOpenEventOrThreadFailed;
     }
 
     thread = AfxBeginThread(ThreadEntry, this, THREAD_PRIORITY_NORMAL, kThreadStack, 0, nullptr);
     if (thread == nullptr) {
         CloseEvents();
-        ClosePortHandle();
+        port.reset();
         return kOpenEventOrThreadFailed;
     }
     return 0;
@@ -180,19 +177,19 @@ bool SerPort::ApplyDcb() {
     d.EofChar = 0;
     d.EvtChar = useEventChar ? static_cast<char>(eventChar) : 0;
     dcb = d;
-    return Comm().SetCommState(port, &dcb) == TRUE;
+    return Comm().SetCommState(port.get(), &dcb) == TRUE;
 }
 
 bool SerPort::SetReadTimeout() {
     COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
-    return Comm().SetCommTimeouts(port, &timeouts) == TRUE;
+    return Comm().SetCommTimeouts(port.get(), &timeouts) == TRUE;
 }
 
 bool SerPort::StopThread(int limitMs) {
     if (threadEnded) return true;
     // Without a thread no one would ever set the flag.
     if (thread == nullptr) return true;
-    if (cancelEvent != nullptr) SetEvent(cancelEvent);
+    if (cancelEvent) SetEvent(cancelEvent.get());
     int waited = 0;
     while (!threadEnded) {
         if (limitMs > 0 && waited >= limitMs) break;
@@ -202,31 +199,47 @@ bool SerPort::StopThread(int limitMs) {
     return threadEnded;
 }
 
+namespace {
+
+// Closes what h holds, through its own close; a handle that would not close
+// stays held, so that the failure can be seen and the close tried again.
+template <typename Traits>
+bool CloseHeld(Owned<Traits>& h) {
+    if (!h) return true;
+    if (!Traits::Close(h.get())) return false;
+    h.release();
+    return true;
+}
+
+}  // namespace
+
 bool SerPort::CloseEvents() {
-    HANDLE* events[] = {&readOv.hEvent, &writeEvent_, &statusOv.hEvent, &cancelEvent, &wakeupEvent};
-    for (HANDLE* h : events) {
-        if (*h == nullptr) continue;
-        if (!Comm().CloseHandle(*h)) return false;
-        *h = nullptr;
-        if (h == &writeEvent_) writeOv.hEvent = nullptr;
+    struct Event {
+        CommEventHandle& owner;
+        HANDLE* copy;  // the OVERLAPPED's copy, or null
+    };
+    const Event events[] = {{readEvent_, &readOv.hEvent}, {writeEvent_, &writeOv.hEvent},
+                            {statusEvent_, &statusOv.hEvent}, {cancelEvent, nullptr}, {wakeupEvent, nullptr}};
+    for (const Event& e : events) {
+        if (!CloseHeld(e.owner)) return false;
+        if (e.copy != nullptr) *e.copy = nullptr;
     }
     return true;
 }
 
 bool SerPort::Close() {
     CommApi& api = Comm();
-    if (port != INVALID_HANDLE_VALUE) {
+    if (port) {
         // Mask 0 completes a pending WaitCommEvent; the purge aborts reads and
         // writes, so nothing completes into this object after it is gone.
         // After a finished send no write is pending, and the output is kept:
         // purging it throws away what the machine has not read yet (under
         // wine a tcflush, up to 29 KB on a pty, although every write had
         // completed); a plain close delivers it.
-        api.SetCommMask(port, 0);
-        api.EscapeCommFunction(port, CLRDTR);
-        api.PurgeComm(port, outputComplete ? kPurgeInput : kPurgeAll);
-        if (!api.CloseHandle(port)) return false;
-        port = INVALID_HANDLE_VALUE;
+        api.SetCommMask(port.get(), 0);
+        api.EscapeCommFunction(port.get(), CLRDTR);
+        api.PurgeComm(port.get(), outputComplete ? kPurgeInput : kPurgeAll);
+        if (!CloseHeld(port)) return false;
     }
     return CloseEvents();
 }
@@ -236,7 +249,7 @@ bool SerPort::Close() {
 int SerPort::PollCommError() {
     DWORD errors = 0;
     COMSTAT stat{};
-    if (!Comm().ClearCommError(port, &errors, &stat)) {
+    if (!Comm().ClearCommError(port.get(), &errors, &stat)) {
         Log("ClearCommError failed!");
         return 0;
     }
@@ -253,14 +266,14 @@ int SerPort::PollCommError() {
 
 bool SerPort::PollModemStatus() {
     DWORD status = 0;
-    if (!Comm().GetCommModemStatus(port, &status)) {
+    if (!Comm().GetCommModemStatus(port.get(), &status)) {
         Log("GetCommModemStatus failed!");
         return false;
     }
     if (status == modemStatus) return false;
-    lineState &= ~(0x08 | 0x20);
-    if (status & MS_CTS_ON) lineState |= 0x08;
-    if (status & MS_DSR_ON) lineState |= 0x20;
+    lineState &= ~(kLineCts | kLineDsr);
+    if (status & MS_CTS_ON) lineState |= kLineCts;
+    if (status & MS_DSR_ON) lineState |= kLineDsr;
     modemStatus = status;
     return true;
 }
@@ -338,7 +351,7 @@ void SerPort::ModemStatusText(DWORD status, char* out, size_t size) {
 
 // ---- Default virtual operations ---------------------------------------------
 
-int SerPort::EscapeFunction(DWORD code) { return Comm().EscapeCommFunction(port, code); }
+int SerPort::EscapeFunction(DWORD code) { return Comm().EscapeCommFunction(port.get(), code); }
 void SerPort::Log(const char*) {}
 void SerPort::OnCommEvent(DWORD) {}
 void SerPort::OnModemStatus(DWORD) {}
@@ -407,8 +420,8 @@ bool SerPort::SmtHandshake() {
     // sequence runs anyway.
     for (int round = 0; round < kSmtCtsRounds; ++round) {
         DWORD status = 0;
-        if (api.GetCommModemStatus(port, &status) && (status & MS_CTS_ON)) break;
-        if (api.WaitForSingleObject(cancelEvent, 0) == WAIT_OBJECT_0) return false;
+        if (api.GetCommModemStatus(port.get(), &status) && (status & MS_CTS_ON)) break;
+        if (api.WaitForSingleObject(cancelEvent.get(), 0) == WAIT_OBJECT_0) return false;
         api.Sleep(60);
     }
     EscapeFunction(CLRDTR);
@@ -427,8 +440,8 @@ int SerPort::ThreadMain() {
     OnThreadStart();
 
     lineState = 0;
-    if (ctsFlow || rtsEnabled) lineState |= 0x04;
-    if (dsrFlow || dtrEnabled) lineState |= 0x10;
+    if (ctsFlow || rtsEnabled) lineState |= kLineRts;
+    if (dsrFlow || dtrEnabled) lineState |= kLineDtr;
     PollModemStatus();
     OnModemStatus(modemStatus);
     PollCommError();
@@ -464,7 +477,7 @@ bool SerPort::StatusStep() {
     CommApi& api = Comm();
     if (loop_.statusPending) {
         DWORD unused = 0;
-        if (api.GetOverlappedResult(port, &statusOv, &unused, FALSE)) {
+        if (api.GetOverlappedResult(port.get(), &statusOv, &unused, FALSE)) {
             loop_.statusPending = false;
             loop_.completed = true;
             Log("Got status overlapped");
@@ -480,7 +493,7 @@ bool SerPort::StatusStep() {
     }
     if (loop_.statusPending || loop_.statusUnsupported) return true;
     eventMask_ = 0;
-    if (api.WaitCommEvent(port, &eventMask_, &statusOv)) {
+    if (api.WaitCommEvent(port.get(), &eventMask_, &statusOv)) {
         Log("WaitCommEvent returned immidiately");
         loop_.completed = true;
         HandleCommEvent(eventMask_);
@@ -499,7 +512,7 @@ bool SerPort::ReadStep() {
     CommApi& api = Comm();
     if (loop_.readPending) {
         DWORD received = 0;
-        const BOOL ok = api.GetOverlappedResult(port, &readOv, &received, FALSE);
+        const BOOL ok = api.GetOverlappedResult(port.get(), &readOv, &received, FALSE);
         const DWORD error = ok ? 0 : GetLastError();
         if (!ok && error == ERROR_IO_INCOMPLETE) return true;
         loop_.readPending = false;
@@ -510,7 +523,7 @@ bool SerPort::ReadStep() {
     if (n <= 0) return true;
     readRequested_ = static_cast<DWORD>(n);
     DWORD received = 0;
-    const BOOL ok = api.ReadFile(port, readBuffer_, readRequested_, &received, &readOv);
+    const BOOL ok = api.ReadFile(port.get(), readBuffer_, readRequested_, &received, &readOv);
     const DWORD error = ok ? 0 : GetLastError();
     if (!ok && error == ERROR_IO_PENDING) {
         loop_.readPending = true;
@@ -554,7 +567,7 @@ bool SerPort::WriteStep() {
     CommApi& api = Comm();
     if (loop_.writePending) {
         DWORD written = 0;
-        const BOOL ok = api.GetOverlappedResult(port, &writeOv, &written, FALSE);
+        const BOOL ok = api.GetOverlappedResult(port.get(), &writeOv, &written, FALSE);
         const DWORD error = ok ? 0 : GetLastError();
         if (!ok && error == ERROR_IO_INCOMPLETE) return true;
         loop_.writePending = false;
@@ -579,7 +592,7 @@ bool SerPort::WriteStep() {
     }
     writeCount_ = static_cast<DWORD>(count);
     DWORD written = 0;
-    const BOOL ok = api.WriteFile(port, writeBuffer_, writeCount_, &written, &writeOv);
+    const BOOL ok = api.WriteFile(port.get(), writeBuffer_, writeCount_, &written, &writeOv);
     const DWORD error = ok ? 0 : GetLastError();
     if (!ok && error == ERROR_IO_PENDING) {
         loop_.writePending = true;
@@ -634,11 +647,11 @@ bool SerPort::WaitStep() {
     // spin and never see the cancel.
     HANDLE handles[5];
     DWORD count = 0;
-    handles[count++] = wakeupEvent;
-    handles[count++] = cancelEvent;
+    handles[count++] = wakeupEvent.get();
+    handles[count++] = cancelEvent.get();
     if (loop_.statusPending) handles[count++] = statusOv.hEvent;
     if (loop_.readPending) handles[count++] = readOv.hEvent;
-    if (loop_.writePending) handles[count++] = writeEvent_;
+    if (loop_.writePending) handles[count++] = writeEvent_.get();
     const DWORD timeout = quick ? 0 : OnIdleWait(kIdleWaitMs);
     const DWORD r = api.WaitForMultipleObjects(count, handles, FALSE, timeout);
     loop_.lastWaitTick = api.GetTickCount64();

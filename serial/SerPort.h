@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "serial/CommApi.h"
+
 class CWinThread;
 
 // Codes of Open (0 = running).
@@ -114,17 +116,18 @@ public:
     // the wait, or hands it over here.
     virtual DWORD OnIdleWait(DWORD timeoutMs);
 
-    // Fields, in order. Handles: the port is INVALID_HANDLE_VALUE when
-    // closed, events are null when not created.
-    HANDLE port = INVALID_HANDLE_VALUE;
-    // Each OVERLAPPED carries its own manual-reset event. The write's has
-    // its low bit set (no completion-port notice for writes); the event
-    // itself is writeEvent_.
+    // Fields, in order. Handles are owned and close through the comm
+    // table: the port holds INVALID_HANDLE_VALUE when closed, the events
+    // null when not created.
+    CommPortHandle port;
+    // Each OVERLAPPED carries its own manual-reset event (a copy of the
+    // handle its owner below holds). The write's has its low bit set: no
+    // completion-port notice for writes.
     OVERLAPPED writeOv{};
     OVERLAPPED readOv{};
     OVERLAPPED statusOv{};  // WaitCommEvent
-    HANDLE wakeupEvent = nullptr;  // auto reset; for other threads, nothing here sets it
-    HANDLE cancelEvent = nullptr;  // auto reset; set by StopThread
+    CommEventHandle wakeupEvent;  // auto reset; for other threads, nothing here sets it
+    CommEventHandle cancelEvent;  // auto reset; set by StopThread
     DWORD modemStatus = 0;         // I/O thread: last GetCommModemStatus
     COMSTAT comStat{};             // I/O thread: last ClearCommError
     DWORD commErrors = 0;          // I/O thread: last non-zero errors
@@ -165,7 +168,7 @@ public:
     // Written by the I/O thread as its very last act; read by the host's thread.
     std::atomic<bool> threadEnded{false};
     DCB dcb{};              // last given to SetCommState
-    int32_t lineState = 0;  // I/O thread: 0x04 RTS, 0x08 CTS, 0x10 DTR, 0x20 DSR
+    int32_t lineState = 0;  // I/O thread: the record's line bits (kLineRts, kLineCts, kLineDtr, kLineDsr)
 
 protected:
     // Deleted through the derived class only.
@@ -202,13 +205,15 @@ private:
     void NotifyCommError(int bits);
     bool SmtHandshake();
     void FinishThread();
-    void ClosePortHandle();
     bool CloseEvents();
 
     // Owned by the outstanding operations. They live in the object, not on the
     // thread's stack, because a pending WaitCommEvent or read may complete
     // into them after the loop has ended, until Close has run.
-    HANDLE writeEvent_ = nullptr;
+    // The owners of the three OVERLAPPEDs' events.
+    CommEventHandle readEvent_;
+    CommEventHandle writeEvent_;
+    CommEventHandle statusEvent_;
     LoopState loop_;
     DWORD eventMask_ = 0;
     DWORD readRequested_ = 0;

@@ -12,7 +12,7 @@
 #include "config/GIniFile.h"
 #include "platform/Afx.h"
 #include "serial/CommApi.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "system/Owned.h"
 #include "text/StrBasics.h"
 
@@ -53,11 +53,14 @@ void StdSerial::LoadSettings(const char* section, const char* settingsPath) {
     const bool usable = settingsPath != nullptr && settingsPath[0] != '\0' &&
                         strnlen(settingsPath, kPathField) < kPathField;
     const char* storePath = usable ? settingsPath : nullptr;
-    // A file that exists but cannot be read: the defaults, and a store
-    // without a path, so nothing is ever written over the file (and no key
-    // waits through the store's open retries again).
-    if (storePath != nullptr && ReadWholeFile(storePath, false).status == FileContents::kFailed)
-        storePath = nullptr;
+    // A file that exists but cannot be read, or one that is no settings
+    // file (a program named by mistake, UTF-16 text, binary bytes): the
+    // defaults, and a store without a path, so nothing is ever written over
+    // the file (and no key waits through the store's open retries again).
+    if (storePath != nullptr) {
+        const SettingsFileKind kind = CheckSettingsFile(storePath);
+        if (kind != SettingsFileKind::kEmpty && kind != SettingsFileKind::kSettings) storePath = nullptr;
+    }
     GIniFile ini(storePath);
     // One save when the store closes, not one per completed key.
     ini.SetDeferred(true);
@@ -173,7 +176,7 @@ void StdSerial::OnThreadStart() {
             // XOFF out of the data: it is how the engine sees that XON.
             dcb.fOutX = 0;
             dcb.fInX = 0;
-            Comm().SetCommState(port, &dcb);
+            Comm().SetCommState(port.get(), &dcb);
             waitingForXon = true;
         }
         EscapeFunction(SETXON);

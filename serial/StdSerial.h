@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "serial/CodeList.h"
+#include "serial/PortLock.h"
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 struct RunRecord;
 
@@ -53,8 +54,9 @@ public:
     // settingsPath through a store of its own, and sets the port's fixed
     // values. Reading writes each missing key, and each number it could not
     // read or had to clamp, back with its value; the store saves that when
-    // it closes here; a missing file is made. A file that exists but cannot
-    // be read gives the defaults and is not written. A null or empty path,
+    // it closes here; a missing or empty file is made. A file that exists
+    // but cannot be read, or is no settings file (CheckSettingsFile), gives
+    // the defaults and is not written. A null or empty path,
     // or one that does not end within the record's settings field, gives the
     // defaults and writes nothing.
     void LoadSettings(const char* section, const char* settingsPath);
@@ -155,6 +157,8 @@ public:
     void UpdateSendPercent();
 
     RunRecord* record;
+    // Host's thread: the port, held from before Open until ProtocolStop.
+    PortLock portLock;
     bool done = false;  // I/O thread
     MonitorBatch monitor;          // I/O thread: chunks not yet in the ring
     ULONGLONG monitorSince = 0;    // I/O thread: tick of the batch's first chunk

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "serial/StdSerial.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "system/ErrorNumbers.h"
 #include "system/ProductFolders.h"
 #include "text/StrBasics.h"

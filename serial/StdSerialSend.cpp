@@ -10,7 +10,7 @@
 
 #include "serial/CommApi.h"
 #include "serial/StdSerial.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 #include "text/StrBasics.h"
 
 namespace {
@@ -214,7 +214,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
 bool StdSerial::OutputDrained() {
     DWORD errors = 0;
     COMSTAT stat{};
-    if (!Comm().ClearCommError(port, &errors, &stat)) return true;  // the port cannot tell
+    if (!Comm().ClearCommError(port.get(), &errors, &stat)) return true;  // the port cannot tell
     if (errors != 0) {
         commErrors = errors;
         OnCommError(errors);
@@ -283,7 +283,7 @@ void StdSerial::ReceivedWhileSending(const uint8_t* bytes, int count) {
         if (n != before) {
             dcb.fOutX = 1;
             dcb.fInX = 1;
-            Comm().SetCommState(port, &dcb);
+            Comm().SetCommState(port.get(), &dcb);
             waitingForXon = false;
         }
         if (n == 0) return;

@@ -37,7 +37,12 @@ int ProtocolRun(RunRecord* record) {
     if (engine == nullptr) return kRunNoEngine;
     engine->LoadSettings("STANDARDSERIAL", record->settingsPath);
     engine->receiving = record->mode == 2 || record->mode == 4;
-    return engine->Open();
+    // Another transfer of this machine on the port: what Windows answers
+    // to a second open of a busy port.
+    if (!engine->portLock.Take(engine->comPort)) return kOpenPortFailed;
+    const int result = engine->Open();
+    if (result != 0) engine->portLock.Release();
+    return result;
 }
 
 int ProtocolStatus() { return 0; }
@@ -48,6 +53,7 @@ int ProtocolStop(RunRecord* record) {
     // Waits without a limit; returns at once when no thread was started.
     engine->StopThread(0);
     engine->Close();
+    engine->portLock.Release();
     delete engine;
     record->engine = nullptr;
     return 0;

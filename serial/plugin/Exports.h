@@ -1,7 +1,7 @@
 // The plug-in's exported functions, as the host calls them.
 #pragma once
 
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 
 constexpr int kPluginVersion = 250124;
 

@@ -526,6 +526,65 @@ TEST_F(IniStore, ReadWholeFileTellsMissingFromUnreadable) {
     EXPECT_EQ(ReadWholeFile(path.c_str(), true).status, FileContents::kFailed);
 }
 
+// ---- What a file named as settings holds ------------------------------------------
+
+TEST_F(IniStore, CheckSettingsFileTellsWhatAFileHolds) {
+    using Kind = SettingsFileKind;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        Kind kind;
+    };
+    const Row rows[] = {
+        // A store may complete these.
+        {"empty file", "", Kind::kEmpty},
+        {"one line break", "\n", Kind::kEmpty},
+        {"blanks and line breaks only", "\r\n  \r\n\t\r\n", Kind::kEmpty},
+        {"settings", kHostSettings, Kind::kSettings},
+        {"settings after a UTF-8 mark", "\xEF\xBB\xBF[STANDARDSERIAL]\r\nCOMPORT=COM3\r\n", Kind::kSettings},
+        {"a section without keys", "[STANDARDSERIAL]", Kind::kSettings},
+        // Never to be rewritten: none of them is a settings file.
+        {"UTF-16 with its mark", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12), Kind::kUtf16},
+        {"UTF-16 big-endian with its mark", std::string("\xFE\xFF\0[\0S\0]", 8), Kind::kUtf16},
+        {"UTF-16 without a mark", std::string("[\0S\0]\0\r\0\n\0", 10), Kind::kHasNul},
+        {"a NUL in a settings file", std::string("[S]\r\nk=\0v\r\n", 11), Kind::kHasNul},
+        {"an NC program", "%\r\nO1234 (PART)\r\nN10 G01 X1.5 F100\r\nM30\r\n%\r\n", Kind::kNoSection},
+        {"keys without a section", "COMPORT = COM3\r\n", Kind::kNoSection},
+        {"one byte that is no white space", "x", Kind::kNoSection},
+        {"a UTF-8 mark alone before text", "\xEF\xBB\xBFnotes\r\n", Kind::kNoSection},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteRaw(path, row.bytes);
+        EXPECT_EQ(CheckSettingsFile(path.c_str()), row.kind);
+        EXPECT_EQ(ReadRaw(path), row.bytes);
+    }
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(CheckSettingsFile(path.c_str()), Kind::kEmpty);
+    WriteRaw(path, kHostSettings);
+    HeldFile lock(path, GENERIC_READ, 0);
+    EXPECT_EQ(CheckSettingsFile(path.c_str()), Kind::kUnreadable);
+}
+
+TEST_F(IniStore, Utf8MarkIsSkippedWhenReadingAndKeptWhenWriting) {
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteRaw(path, mark + "[S]\r\nA = 1\r\n");
+    {
+        GIniFile ini(path.c_str());
+        EXPECT_EQ(ini.GetValue("S", "A", "x"), "1");
+        EXPECT_EQ(ini.GetValue("S", "B", "2"), "2");
+    }
+    EXPECT_EQ(ReadRaw(path), mark + "\r\n" + Comment("S") + "\r\n\r\n[S]\r\nA               = 1\r\n" +
+                                 "B               = 2\r\n\r\n");
+    // A file without the mark is written without one.
+    WriteRaw(path, "[S]\r\nA = 1\r\n");
+    {
+        GIniFile ini(path.c_str());
+        ini.SetValue("S", "A", "3");
+    }
+    EXPECT_EQ(ReadRaw(path), "\r\n" + Comment("S") + "\r\n\r\n[S]\r\nA               = 3\r\n\r\n");
+}
+
 // ---- Rulings: no lost changes ---------------------------------------------------
 
 TEST_F(IniStore, AFailedSaveKeepsTheChangeForTheNextSave) {

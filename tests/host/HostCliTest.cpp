@@ -10,7 +10,7 @@
 #include "host/HostCli.h"
 #include "host/PluginHost.h"
 #include "serial/RunResults.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 namespace {
 
@@ -125,11 +125,12 @@ TEST(HostCli, ExitCodesTellEachEndApart) {
         {RunEnd::kFinished, 0},     {RunEnd::kTransmitTimeout, 3}, {RunEnd::kBreakCount, 4},
         {RunEnd::kHostTimeout, 5},  {RunEnd::kInterrupted, 6},     {RunEnd::kUnknownStatus, 1},
         {RunEnd::kRunFailed, 1},    {RunEnd::kKeepFailed, 1},      {RunEnd::kSetupFailed, 1},
+        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8},
     };
     for (const Row& row : rows) EXPECT_EQ(ExitCodeFor(row.end), row.code) << static_cast<int>(row.end);
     // The usage text documents every code.
     const std::string usage = HostUsageText();
-    for (int code : {0, 1, 2, 3, 4, 5, 6, 64}) {
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64}) {
         char item[16];
         snprintf(item, sizeof item, "\n  %-2d  ", code);
         EXPECT_THAT(usage, HasSubstr(item)) << code;
@@ -269,6 +270,61 @@ TEST(HostCli, Summaries) {
         {"setup", setup, "error: the settings file a.ini does not exist"},
     };
     for (const Row& row : rows) EXPECT_EQ(FormatSummary(row.summary), row.line) << row.name;
+}
+
+TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
+    struct Row {
+        const char* name;
+        GIniFile::KeyMap keys;
+        bool sending;
+        std::vector<std::string> warnings;
+    };
+    const std::string codes = " is no decimal character code; the plug-in reads it as ";
+    const std::string hint = " (write codes such as 13,10 for CR LF)";
+    const Row rows[] = {
+        // Nothing to say.
+        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-1"}}, true, {}},
+        {"the words some keys take", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ASCII0TO31"}},
+         true, {}},
+        {"flow-control characters", {{"TRAN_CRLF", "13"}, {"XONCHAR", "17"}, {"XOFFCHAR", " 19 "}}, true, {}},
+        // Pieces the plug-in takes for numbers all the same.
+        {"names of control characters", {{"TRAN_CRLF", "CR,LF"}}, true,
+         {"warning: TRAN_CRLF: \"CR\"" + codes + "0" + hint, "warning: TRAN_CRLF: \"LF\"" + codes + "0" + hint}},
+        {"escapes", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "\\r\\n"}}, true,
+         {"warning: RECV_CRLF: \"\\r\\n\"" + codes + "0" + hint}},
+        {"hexadecimal", {{"TRAN_CRLF", "13"}, {"TRAN_FEEDSTART", "0x12"}}, true,
+         {"warning: TRAN_FEEDSTART: \"0x12\"" + codes + "0" + hint}},
+        {"number and text", {{"TRAN_CRLF", "13"}, {"RECV_ENDTRIG", "37,13abc"}}, true,
+         {"warning: RECV_ENDTRIG: \"13abc\"" + codes + "13" + hint}},
+        {"a blank piece", {{"TRAN_CRLF", "13"}, {"TRAN_REMCHAR", "9, ,32"}}, true,
+         {"warning: TRAN_REMCHAR: \" \"" + codes + "0" + hint}},
+        {"a character that is no number", {{"TRAN_CRLF", "13"}, {"XOFFCHAR", "DC3"}}, true,
+         {"warning: XOFFCHAR: \"DC3\"" + codes + "19"}},
+        // The empty line end, when sending only.
+        {"empty TRAN_CRLF", {}, true, {"warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"}},
+        {"empty TRAN_CRLF when receiving", {}, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SettingsWarnings(row.keys, row.sending), row.warnings);
+    }
+}
+
+TEST(HostCli, LineFailureOrTransmitTimeOut) {
+    EXPECT_TRUE(IsLineFailure(false, 5, 60000)) << "a reception has no transmit time-out";
+    EXPECT_TRUE(IsLineFailure(true, 0, 60000)) << "no transmit time-out set";
+    EXPECT_TRUE(IsLineFailure(true, 10, 3000)) << "too soon for the time-out";
+    EXPECT_FALSE(IsLineFailure(true, 10, 10000));
+    EXPECT_FALSE(IsLineFailure(true, 1, 900));
+}
+
+TEST(HostCli, TextsOnOneLine) {
+    EXPECT_EQ(OneLine("Access is denied.\r\n"), "Access is denied.");
+    EXPECT_EQ(OneLine("first\r\n\r\nsecond\nthird  "), "first second third");
+    char* catalog[32] = {};
+    char text[] = "The file could not\r\nbe found.\r\n";
+    catalog[13] = text;
+    EXPECT_EQ(RunErrorText(13, catalog), "The file could not be found.");
 }
 
 }  // namespace

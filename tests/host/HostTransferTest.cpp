@@ -23,9 +23,11 @@ protected:
         report = folder.Sub("report.txt");
     }
 
-    // A settings file with the port and the fake's script.
-    std::string Settings(const std::string& fake, const std::string& name = "settings.ini") {
-        return folder.Write(name, "[STANDARDSERIAL]\r\nCOMPORT=COM1\r\n[FAKE]\r\nREPORT=" + report + "\r\n" + fake);
+    // A settings file with the port, more keys of the protocol and the fake's script.
+    std::string Settings(const std::string& fake, const std::string& name = "settings.ini",
+                         const std::string& standard = "") {
+        return folder.Write(name, "[STANDARDSERIAL]\r\nCOMPORT=COM1\r\n" + standard + "[FAKE]\r\nREPORT=" + report +
+                                      "\r\n" + fake);
     }
     HostOptions Options(HostCommand command, const std::string& settings, const std::string& file) {
         HostOptions options;
@@ -36,8 +38,10 @@ protected:
     }
     int Run(const HostOptions& options) {
         lines.clear();
+        warnings.clear();
         TransferIo io;
         io.print = [this](const std::string& line) { lines.push_back(line); };
+        io.warn = [this](const std::string& line) { warnings.push_back(line); };
         if (interruptAfterStart > 0)
             io.interrupts = [this] {
                 if (lines.empty() || lines[0].rfind("started:", 0) != 0) return 0;
@@ -60,6 +64,7 @@ protected:
     PluginHost host;
     std::string report;
     std::vector<std::string> lines;
+    std::vector<std::string> warnings;
     RunSummary summary;
     int interruptAfterStart = 0;  // 1: Ctrl+C once; 2: a second time after the end request
 };
@@ -90,20 +95,28 @@ TEST_F(HostTransferTest, EachEndHasItsExitCode) {
         const char* fake;
         int code;
         const char* summary;
+        const char* standard = "";  // more keys of the protocol's section
     };
     const Row rows[] = {
         {"STATUS=finished\r\n", kExitFinished, "finished: sent"},
-        {"STATUS=timeout\r\n", kExitTransmitTimeout, "transmit time-out: "},
+        {"STATUS=timeout\r\nQUIET=1200\r\n", kExitTransmitTimeout, "transmit time-out: ", "TRAN_TIMEOUT=1\r\n"},
         {"STATUS=break\r\n", kExitBreakCount, "break count: the machine sent 3 bytes during the send"},
         {"STATUS=0x1000000\r\n", kExitError, "error: the plug-in ended with the unknown status 0x1000000"},
         {"RUN=313\r\n", kExitError, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
         {"RUN=13\r\n", kExitError, "error: the transfer did not start: The file could not be found. (ProtocolRun 13)"},
+        {"RUN=18\r\n", kExitError, "error: the transfer did not start: Access is denied. (ProtocolRun 18)"},
+        // The plug-in's status for a line that failed is the transmit
+        // time-out's: without TRAN_TIMEOUT, or long before it could
+        // have passed, it is the line.
+        {"STATUS=timeout\r\n", kExitLineFailed, "line failed: the port stopped working", ""},
+        {"STATUS=timeout\r\n", kExitLineFailed, "line failed: the port stopped working", "TRAN_TIMEOUT=30\r\n"},
     };
     const std::string program = folder.Write("prog.nc", "N10\r\n");
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fake);
+        SCOPED_TRACE(std::string(row.fake) + row.standard);
         DeleteFileA(report.c_str());
-        EXPECT_EQ(Run(Options(HostCommand::kSend, Settings(row.fake), program)), row.code);
+        EXPECT_EQ(Run(Options(HostCommand::kSend, Settings(row.fake, "settings.ini", row.standard), program)),
+                  row.code);
         ASSERT_FALSE(lines.empty());
         EXPECT_THAT(lines.back(), HasSubstr(row.summary));
         // ProtocolStop frees the engine of a failed run too.
@@ -233,6 +246,130 @@ TEST_F(HostTransferTest, MissingSettingsFileStopsBeforeTheRun) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "error: the settings file " + folder.Sub("none.ini") + " does not exist");
     EXPECT_FALSE(TempFolder::Exists(report));  // ProtocolRun never ran
+}
+
+// ---- Files the host refuses before the run -------------------------------------
+
+TEST_F(HostTransferTest, FileThatIsNoSettingsFileIsRefusedAndLeftAsItIs) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"an NC program", "%\r\nO1234\r\nN10 G01 X1. F100\r\nM30\r\n%\r\n", "holds no [section]"},
+        {"UTF-16", std::string("\xFF\xFE[\0S\0]\0", 8), "is UTF-16 text"},
+        {"NUL bytes", std::string("[STANDARDSERIAL]\r\nCOMPORT=COM1\0\r\n", 33), "holds NUL bytes"},
+    };
+    const std::string program = folder.Write("p.nc", "N1\r\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string settings = folder.Write("wrong.ini", row.bytes);
+        for (HostCommand command : {HostCommand::kSend, HostCommand::kReceive}) {
+            HostOptions options = Options(command, settings, command == HostCommand::kSend ? program : folder.Sub("out.nc"));
+            if (command == HostCommand::kReceive) options.port = "COM1";  // the copy is refused too
+            EXPECT_EQ(Run(options), kExitError);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_THAT(lines[0], StartsWith("error: the settings file " + settings + " "));
+            EXPECT_THAT(lines[0], HasSubstr(row.why));
+            EXPECT_TRUE(TempFolder::Read(settings) == row.bytes);
+            EXPECT_FALSE(TempFolder::Exists(report));  // ProtocolRun never ran
+        }
+    }
+}
+
+TEST_F(HostTransferTest, TargetWhoseResultCouldNotBeKeptIsRefused) {
+    const std::string readOnly = folder.Write("old.nc", "O1 (KEEP)\r\n");
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Row {
+        std::string target;
+        std::string error;
+    };
+    const Row rows[] = {
+        {folder.Sub("no-such-folder\\out.nc"), "error: the folder " + folder.Sub("no-such-folder") +
+                                                   " of the target does not exist"},
+        {readOnly, "error: the target " + readOnly + " is read-only: the received program could not replace it"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("RECEIVE=O9|\r\n"), row.target)), kExitError);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], row.error);
+        EXPECT_FALSE(TempFolder::Exists(report));
+    }
+    EXPECT_EQ(TempFolder::Read(readOnly), "O1 (KEEP)\r\n");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// ---- Receptions that did not bring a program ------------------------------------
+
+TEST_F(HostTransferTest, ReceptionThatBringsNothingNeverReplacesTheTarget) {
+    struct Row {
+        const char* name;
+        const char* fake;
+        int interrupts;
+        int code;
+        const char* summary;
+    };
+    const Row rows[] = {
+        {"the plug-in finished", "STATUS=finished\r\n", 0, kExitNothingReceived, "nothing received: received 0 bytes"},
+        {"Ctrl+C: the end request", "ENDREQUEST=1\r\n", 1, kExitInterrupted, "interrupted: received 0 bytes"},
+        {"the line failed", "STATUS=timeout\r\n", 0, kExitLineFailed, "line failed: the port stopped working"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeleteFileA(report.c_str());
+        const std::string target = folder.Write("out.nc", "O1 (THE OLD PROGRAM)\r\n");
+        interruptAfterStart = row.interrupts;
+        EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings(row.fake), target)), row.code);
+        EXPECT_EQ(TempFolder::Read(target), "O1 (THE OLD PROGRAM)\r\n");
+        EXPECT_THAT(lines.back(), StartsWith(row.summary));
+        EXPECT_THAT(lines.back(), HasSubstr("; nothing came from the machine; " + target + " is left as it was"));
+        EXPECT_TRUE(summary.nothingCame);
+        // The plug-in's empty temporary file is gone.
+        const std::string seen = Report();
+        const size_t at = seen.find("temp=");
+        ASSERT_NE(at, std::string::npos);
+        const std::string temp = seen.substr(at + 5, seen.find('\n', at) - at - 5);
+        EXPECT_FALSE(TempFolder::Exists(temp)) << temp;
+    }
+    interruptAfterStart = 0;
+}
+
+TEST_F(HostTransferTest, FailedLineDuringAReceptionTellsWhereWhatCameIs) {
+    const std::string target = folder.Write("out.nc", "O1 (THE OLD PROGRAM)\r\n");
+    EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("RECEIVE=O7|N1|\r\nSTATUS=timeout\r\n"), target)),
+              kExitLineFailed);
+    EXPECT_EQ(TempFolder::Read(target), "O1 (THE OLD PROGRAM)\r\n");
+    ASSERT_FALSE(summary.target.empty());
+    EXPECT_NE(summary.target, target);
+    EXPECT_EQ(TempFolder::Read(summary.target), "O7\r\nN1\r\n");
+    EXPECT_THAT(lines.back(), StartsWith("line failed: the port stopped working (it vanished, or a read or write "
+                                         "failed); received 8 bytes"));
+    EXPECT_THAT(lines.back(), HasSubstr("; what came is in " + summary.target));
+    DeleteFileA(summary.target.c_str());
+}
+
+// ---- Warnings about the settings ---------------------------------------------------
+
+TEST_F(HostTransferTest, SettingsWarningsComeBeforeTheRunAndChangeNothing) {
+    const std::string settings = Settings("", "settings.ini", "TRAN_CRLF=CR,LF\r\nXONCHAR=0x11\r\n");
+    const std::string before = TempFolder::Read(settings);
+    EXPECT_EQ(Run(Options(HostCommand::kSend, settings, folder.Write("p.nc", "N1\r\n"))), kExitFinished);
+    EXPECT_THAT(warnings, ::testing::ElementsAre(
+                              "warning: TRAN_CRLF: \"CR\" is no decimal character code; the plug-in reads it as 0 "
+                              "(write codes such as 13,10 for CR LF)",
+                              "warning: TRAN_CRLF: \"LF\" is no decimal character code; the plug-in reads it as 0 "
+                              "(write codes such as 13,10 for CR LF)",
+                              "warning: XONCHAR: \"0x11\" is no decimal character code; the plug-in reads it as 0"));
+    EXPECT_EQ(TempFolder::Read(settings), before);
+    // An empty line end gets its one line.
+    EXPECT_EQ(Run(Options(HostCommand::kSend, Settings(""), folder.Sub("p.nc"))), kExitFinished);
+    EXPECT_THAT(warnings, ::testing::ElementsAre(
+                              "warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"));
+    // Receiving does not use TRAN_CRLF.
+    EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("RECEIVE=O1|\r\n"), folder.Sub("out.nc"))), kExitFinished);
+    EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace

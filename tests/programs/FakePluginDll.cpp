@@ -8,11 +8,13 @@
 //                  5 lines and 25 percent (default 0)
 //   STATUS=name    finished | timeout | break | none | a number: the status
 //                  set after the posts; none sets no status (default finished)
+//   QUIET=ms       wait this long, with nothing moving, before the status
 //   ENDREQUEST=1   wait for the host's end request, then finish
 //   RECEIVE=text   receiving: the program written by ProtocolRun ('|'
 //                  stands for CR LF), into a temporary file named in the
 //                  record, or straight into the target when its name
-//                  begins with ~CC
+//                  begins with ~CC (the temporary file's name goes to the
+//                  report as temp=path)
 //   MONITOR=1      one "sent" and one "received" monitor entry
 //   REPORT=path    the record as the plug-in saw it, then "stopped" when
 //                  ProtocolStop ran
@@ -24,8 +26,8 @@
 #include <cstring>
 #include <string>
 
-#include "serial/plugin/MonitorRing.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/MonitorRing.h"
+#include "serial/RunRecord.h"
 #include "system/ProductFolders.h"
 
 namespace {
@@ -63,13 +65,15 @@ bool Wait(FakeRun* run, int ms) {
     return !run->stop;
 }
 
-void WriteReceived(RunRecord* record, const std::string& text) {
+void WriteReceived(FakeRun* run, const std::string& text) {
+    RunRecord* record = run->record;
     std::string target = record->transferPath;
     if (!IsOwnTempFile(target.c_str())) {
         char temp[1024];
         if (MakeTempFileName(temp, nullptr) == nullptr) return;
         target = temp;
         strncpy(record->tempPath, temp, sizeof record->tempPath - 1);
+        Append(run->report, "temp=" + target + "\n");
     }
     std::string bytes;
     for (char c : text) bytes += c == '|' ? std::string("\r\n") : std::string(1, c);
@@ -103,6 +107,7 @@ DWORD WINAPI Transfer(void* parameter) {
         while (record->endRequest == 0)
             if (!Wait(run, 5)) return 0;
     }
+    if (!Wait(run, atoi(Key(run->settings, "FAKE", "QUIET").c_str()))) return 0;
     const std::string status = Key(run->settings, "FAKE", "STATUS");
     if (status == "none") return 0;
     if (status == "timeout") record->status = kStatusTransmitTimeout;
@@ -148,7 +153,7 @@ __declspec(dllexport) int ProtocolRun(RunRecord* record) {
     const int result = atoi(Key(run->settings, "FAKE", "RUN").c_str());
     if (result != 0) return result;
     // As the engine makes its target when it opens: before the thread runs.
-    if (record->mode == 2 || record->mode == 4) WriteReceived(record, Key(run->settings, "FAKE", "RECEIVE"));
+    if (record->mode == 2 || record->mode == 4) WriteReceived(run, Key(run->settings, "FAKE", "RECEIVE"));
     run->thread = CreateThread(nullptr, 0, Transfer, run, 0, nullptr);
     return run->thread != nullptr ? 0 : 9;
 }

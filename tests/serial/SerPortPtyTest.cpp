@@ -36,7 +36,7 @@ TEST(SerPortPty, OpenAndCloseAMappedPort) {
         ASSERT_TRUE(port.WaitEnded());
         EXPECT_TRUE(port.Traced("Log:IO THREAD STOP"));
         EXPECT_TRUE(port.Close());
-        EXPECT_EQ(port.port, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(port.port.get(), INVALID_HANDLE_VALUE);
     }
 }
 

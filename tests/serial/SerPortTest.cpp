@@ -254,8 +254,8 @@ TEST(SerPort, OpenFailuresCloseEverything) {
         EXPECT_EQ(port.Open(), row.code);
         EXPECT_FALSE(sim.IsOpen());
         EXPECT_EQ(sim.OpenEvents(), 0);
-        EXPECT_EQ(port.port, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(port.cancelEvent, nullptr);
+        EXPECT_EQ(port.port.get(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(port.cancelEvent.get(), nullptr);
         // No thread was started: stopping must not wait for one.
         const ULONGLONG start = GetTickCount64();
         EXPECT_TRUE(port.StopThread(0));
@@ -294,9 +294,9 @@ TEST(SerPort, CloseLowersTheLineAndClosesEveryHandleOnce) {
     EXPECT_FALSE(sim.OurDtr());
     EXPECT_FALSE(sim.IsOpen());
     EXPECT_EQ(sim.OpenEvents(), 0);
-    EXPECT_EQ(port.port, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(port.port.get(), INVALID_HANDLE_VALUE);
     EXPECT_EQ(port.readOv.hEvent, nullptr);
-    EXPECT_EQ(port.wakeupEvent, nullptr);
+    EXPECT_EQ(port.wakeupEvent.get(), nullptr);
     // A second close has nothing left to do.
     EXPECT_TRUE(port.Close());
     EXPECT_EQ(sim.Calls().size(), calls.size());
@@ -308,7 +308,7 @@ TEST(SerPort, CloseReportsAPortThatWouldNotClose) {
     OpenAndRun(sim, port);
     sim.Fail("CloseHandle", ERROR_INVALID_HANDLE);
     EXPECT_FALSE(port.Close());
-    EXPECT_NE(port.port, INVALID_HANDLE_VALUE);
+    EXPECT_NE(port.port.get(), INVALID_HANDLE_VALUE);
     EXPECT_NE(port.readOv.hEvent, nullptr);  // the first failure ends the call
 }
 
@@ -507,7 +507,7 @@ TEST(SerPortSmt, CancelDuringTheCtsWaitEndsTheThreadAtOnce) {
     SimPort sim;
     TestPort port;
     port.smt = true;
-    sim.At(30000, [&] { SetEvent(port.cancelEvent); });
+    sim.At(30000, [&] { SetEvent(port.cancelEvent.get()); });
     OpenAndRun(sim, port);
     // Rounds 1..500 sleep up to 30000 ms; round 501 sees the cancel.
     EXPECT_EQ(sim.Now(), 30000u);
@@ -937,7 +937,7 @@ TEST(SerPortStop, CancelAndWakeupFromAnotherThread) {
     ASSERT_TRUE(port.SetPortName("COM9"));
     ASSERT_EQ(port.Open(), 0);
     ASSERT_TRUE(port.WaitTraced("OnThreadStart"));
-    SetEvent(port.wakeupEvent);
+    SetEvent(port.wakeupEvent.get());
     EXPECT_TRUE(port.WaitTraced("OnWakeup"));
     EXPECT_TRUE(port.Traced("Log:Got wakeup event"));
     const ULONGLONG start = GetTickCount64();

@@ -9,7 +9,7 @@
 
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 #include "system/ProductFolders.h"
 #include "support/CodeListText.h"
 #include "support/SimPort.h"

@@ -11,7 +11,7 @@
 #include "host/PluginHost.h"
 #include "platform/Afx.h"
 #include "serial/StdSerial.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 #include "system/ErrorNumbers.h"
 #include "system/TempFolder.h"
 #include "support/CodeListText.h"

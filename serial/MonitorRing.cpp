@@ -1,11 +1,11 @@
 // The data-monitor ring writer.
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Afx.h"
-#include "serial/plugin/RunRecord.h"
+#include "serial/RunRecord.h"
 
 namespace {
 

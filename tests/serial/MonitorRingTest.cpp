@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/PluginHost.h"
-#include "serial/plugin/MonitorRing.h"
+#include "serial/MonitorRing.h"
 
 namespace {
 

@@ -1,0 +1,52 @@
+// The records of the tooltip mark-up: the style that tags and style rules
+// change, one laid-out line, and one hot rectangle of a hyperlink.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Field values are those a render starts from (before the "body" rule).
+struct HtmlStyle {
+    std::string name;          // style name of the tag that pushed this copy
+    int fontSize = 16;         // character height in pixels
+    int fontWeight = 400;      // 100..900
+    int italic = 0;
+    int underline = 0;
+    int strikeout = 0;
+    int overline = 0;          // drawn by the drawer, not by the font
+    std::string fontFace = "Verdana";
+    COLORREF textColor = 0;
+    COLORREF backgroundColor = 0xFFFFFF;  // opaque text background; first effect colour
+    COLORREF borderLight = 0;             // left and top edges
+    COLORREF borderDark = 0;              // right and bottom edges
+    COLORREF backgroundMiddle = 0xFFFFFF;
+    COLORREF backgroundEnd = 0xFFFFFF;
+    int backgroundMode = TRANSPARENT;     // TRANSPARENT (1) or OPAQUE (2)
+    int backgroundEffect = -1;            // -1 none, 0..15 (GDrawEffects)
+    std::string backgroundImage;
+    int horizontalAlign = 0;   // 0 left, 1 center, 2 right
+    int verticalAlign = 3;     // 0 top, 1 middle, 2 bottom, 3 baseline
+    int borderStyle = 0;       // line style of GDrawEffects
+    int borderWidth = 0;
+    int textTransform = 0;     // 0 none, 1 upper, 2 lower, 3 capitalize
+    int marginLeft = 2, marginRight = 2, marginTop = 2, marginBottom = 2;
+    int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    int linkKind = 0;          // 0 none, 1 document ("href"), 2 message ("msg")
+    std::string linkTarget;
+};
+
+struct HtmlLineInfo {
+    int width = 0;      // from the line's start to its end, rules in percent not counted
+    int height = 0;     // the ascent while measuring; ascent + descent once ended
+    int descent = 0;
+    int percent = 0;    // sum of the widths of its rules given in percent
+    int alignment = 0;  // 0 left, 1 center, 2 right
+};
+
+struct HtmlLinkArea {
+    RECT rect{};
+    int kind = 0;       // 1 document link, 2 message link
+    int linkIndex = 0;  // the same for every piece of one link
+    std::string target;
+};
