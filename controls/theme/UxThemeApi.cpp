@@ -1,6 +1,8 @@
 // The visual-styles functions, looked up on first use.
 #include "controls/theme/UxThemeApi.h"
 
+#include "system/Owned.h"
+
 namespace {
 
 template <typename Fn>
@@ -13,8 +15,9 @@ bool Find(HMODULE library, const char* name, Fn& fn) {
 
 bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
     api = UxThemeApi();
-    HMODULE module = library != nullptr ? LoadLibraryA(library) : nullptr;
-    if (module == nullptr) return false;
+    OwnedModule owned(library != nullptr ? LoadLibraryA(library) : nullptr);
+    if (!owned) return false;
+    HMODULE module = owned.get();
     UxThemeApi found;
     found.library = module;
     const bool complete = Find(module, "OpenThemeData", found.OpenThemeData) &&
@@ -22,11 +25,9 @@ bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
                           Find(module, "CloseThemeData", found.CloseThemeData) &&
                           Find(module, "DrawThemeText", found.DrawThemeText) &&
                           Find(module, "GetThemeBackgroundContentRect", found.GetThemeBackgroundContentRect);
-    if (!complete) {
-        FreeLibrary(module);
-        return false;
-    }
+    if (!complete) return false;
     api = found;
+    owned.release();  // the api's now
     return true;
 }
 

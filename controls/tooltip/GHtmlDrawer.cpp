@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "system/Documents.h"
+#include "system/Owned.h"
 #include "platform/Afx.h"
 #include "text/CodePages.h"
 
@@ -483,14 +484,13 @@ void GHtmlDrawer::LoadHandCursor() {
     const UINT n = GetWindowsDirectoryA(path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return;
     lstrcatA(path, "\\winhlp32.exe");
-    HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    OwnedModule module(LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module) return;
-    if (HCURSOR cursor = LoadCursorA(module, MAKEINTRESOURCEA(106))) {
+    if (HCURSOR cursor = LoadCursorA(module.get(), MAKEINTRESOURCEA(106))) {
         // A copy, so that it outlives the module; ours to destroy.
         linkCursor_ = reinterpret_cast<HCURSOR>(CopyIcon(reinterpret_cast<HICON>(cursor)));
         ownsLinkCursor_ = linkCursor_ != nullptr;
     }
-    FreeLibrary(module);
 }
 
 void GHtmlDrawer::SetLinkCursor(HCURSOR cursor) {
@@ -554,19 +554,18 @@ const LOGFONTA* GHtmlDrawer::GetStatusFont() {
 }
 
 LONG GHtmlDrawer::ReadRegistryString(HKEY root, const char* path, char* buffer) {
-    HKEY key = nullptr;
-    const LONG opened = RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key);
+    OwnedKey key;
+    const LONG opened = RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, key.receive());
     if (buffer) buffer[0] = '\0';
     if (opened != ERROR_SUCCESS) return opened;
     if (buffer) {
         DWORD type = 0, size = 259;
-        if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
             (type == REG_SZ || type == REG_EXPAND_SZ)) {
             buffer[std::min<DWORD>(size, 259)] = '\0';
         } else {
             buffer[0] = '\0';
         }
     }
-    RegCloseKey(key);
     return 0;
 }

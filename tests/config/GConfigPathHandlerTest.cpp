@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "config/GConfigPathHandler.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -85,11 +86,11 @@ TEST_F(ConfigPaths, MissingOrEmptyFileAddsNothing) {
 
 TEST_F(ConfigPaths, FileHeldOpenForAMomentIsReadAfterTheWaits) {
     const std::string path = dir.Write("ConfigPaths.cfg", "CFG = C:\\Held\r\n");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    std::thread release([held] {
+    OwnedFile held(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+    std::thread release([&held] {
         Sleep(20);
-        CloseHandle(held);
+        held.reset();
     });
     FolderMap map;
     const bool read = handler.ReadConfigFile(map, dir.c_str());
@@ -100,14 +101,14 @@ TEST_F(ConfigPaths, FileHeldOpenForAMomentIsReadAfterTheWaits) {
 
 TEST_F(ConfigPaths, FileHeldOpenThroughAllWaitsAddsNothing) {
     const std::string path = dir.Write("ConfigPaths.cfg", "CFG = C:\\Held\r\n");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     FolderMap map;
     EXPECT_FALSE(handler.ReadConfigFile(map, dir.c_str()));
     std::vector<std::string> lines{"stale"};
     EXPECT_FALSE(handler.ReadLines(path.c_str(), lines));
     EXPECT_TRUE(lines.empty());
-    CloseHandle(held);
+    held.reset();
     EXPECT_TRUE(map.empty());
 }
 

@@ -15,6 +15,7 @@
 #include "support/BoxRecorder.h"
 #include "support/TestCatalog.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -234,7 +235,7 @@ TEST_F(OnDemand, SetForgetsTheModuleWithoutFreeingIt) {
     }
     // The forgotten reference keeps it loaded.
     EXPECT_TRUE(IsLoaded(chooser));
-    FreeLibrary(first);
+    EXPECT_TRUE(OwnedModule(first).close()) << "the forgotten reference is still ours to free";
 }
 
 TEST_F(OnDemand, SetModuleHandsTheModuleOver) {

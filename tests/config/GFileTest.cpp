@@ -7,6 +7,7 @@
 
 #include "config/GFile.h"
 #include "support/TestBytes.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 #include "system/ErrorNumbers.h"
 #include "text/GString.h"
@@ -622,11 +623,11 @@ TEST(GFileWhole, InsertFailsWhileTheFileIsHeld) {
     TempFolder folder;
     std::string target = folder.Write("target.nc", "ac");
     std::string source = folder.Write("source.nc", "b");
-    HANDLE holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    OwnedFile holder(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
     GFile file(target.c_str(), false, false, false, false);
     EXPECT_NE(file.InsertFile(source.c_str(), 1), 0) << "the old file cannot be moved away";
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(TempFolder::Read(target), "ac");
     EXPECT_EQ(TempFolder::CountEntries(folder.path()), 2) << "no temporary file left behind";
 }

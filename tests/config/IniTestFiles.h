@@ -12,25 +12,25 @@
 #include <string>
 
 #include "config/GIniFile.h"
+#include "system/Owned.h"
 
 namespace initest {
 
 inline std::string ReadRaw(const std::string& path) {
     std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (f == nullptr) return "<missing>";
+    OwnedCFile f(fopen(path.c_str(), "rb"));
+    if (!f) return "<missing>";
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    fclose(f);
+    while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
     return bytes;
 }
 
 inline void WriteRaw(const std::string& path, const std::string& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    fclose(f);
+    OwnedCFile f(fopen(path.c_str(), "wb"));
+    ASSERT_TRUE(f.valid()) << path;
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f.get()), bytes.size());
+    ASSERT_TRUE(f.close()) << path;
 }
 
 inline bool Exists(const std::string& path) {
@@ -47,16 +47,16 @@ inline int64_t WriteTime(const std::string& path) {
 // File systems stamp times coarsely; a test that rewrites a file right
 // after the store read it moves the time on by whole seconds to be seen.
 inline void ShiftWriteTime(const std::string& path, int seconds) {
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OwnedFile file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    HANDLE h = file.get();
     FILETIME t;
     GetFileTime(h, nullptr, nullptr, &t);
     uint64_t v = ((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) + uint64_t(seconds) * 10000000;
     t.dwLowDateTime = static_cast<DWORD>(v);
     t.dwHighDateTime = static_cast<DWORD>(v >> 32);
     ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
-    CloseHandle(h);
 }
 
 // The content as text: [section]{key=<value>,...} in map order.
@@ -89,16 +89,16 @@ public:
     }
     ~TempFolder() {
         WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &found);
-        if (h != INVALID_HANDLE_VALUE) {
+        OwnedFind h(FindFirstFileA((path_ + "\\*").c_str(), &found));
+        if (h) {
             do {
                 std::string entry = path_ + "\\" + found.cFileName;
                 if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
                     SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
                     DeleteFileA(entry.c_str());
                 }
-            } while (FindNextFileA(h, &found));
-            FindClose(h);
+            } while (FindNextFileA(h.get(), &found));
+            h.reset();
         }
         RemoveDirectoryA(path_.c_str());
     }
@@ -121,15 +121,12 @@ public:
     ~HeldFile() { Close(); }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
-    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Close() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-    HANDLE get() const { return handle_; }
+    bool ok() const { return handle_.valid(); }
+    void Close() { handle_.reset(); }
+    HANDLE get() const { return handle_.get(); }
 
 private:
-    HANDLE handle_;
+    OwnedFile handle_;
 };
 
 }  // namespace initest

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -28,11 +29,10 @@ protected:
         if (!CreateProcessA(probe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &startup,
                             &info))
             return -1;
-        CloseHandle(info.hThread);
+        OwnedHandle process(info.hProcess), thread(info.hThread);
         DWORD code = static_cast<DWORD>(-1);
-        if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-        else TerminateProcess(info.hProcess, 99);
-        CloseHandle(info.hProcess);
+        if (WaitForSingleObject(process.get(), 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.get(), &code);
+        else TerminateProcess(process.get(), 99);
         return static_cast<int>(code);
     }
     std::string Report() const { return TempFolder::Read(dir.Sub("probe.txt")); }

@@ -10,6 +10,7 @@
 #include "controls/theme/ThemeColorTable.h"
 #include "support/PixelCanvas.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 #include "system/ProcessSlots.h"
 #include "text/HslColors.h"
 
@@ -288,20 +289,17 @@ TEST_F(DialogBackground, PaintsUnderGroupBoxAndHiddenChildrenAndLeavesTheInset) 
 class ThemeDll {
 public:
     ThemeDll() : module_(LoadLibraryA((TestBinFolder() + "\\ThemeDll.dll").c_str())) {
-        if (module_ == nullptr) return;
-        theme = reinterpret_cast<void* (*)()>(reinterpret_cast<void*>(GetProcAddress(module_, "ThemeDllTheme")));
+        if (!module_) return;
+        theme = reinterpret_cast<void* (*)()>(reinterpret_cast<void*>(GetProcAddress(module_.get(), "ThemeDllTheme")));
         color = reinterpret_cast<int (*)(const char*)>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "ThemeDllColor")));
-    }
-    ~ThemeDll() {
-        if (module_ != nullptr) FreeLibrary(module_);
+            reinterpret_cast<void*>(GetProcAddress(module_.get(), "ThemeDllColor")));
     }
     bool ok() const { return theme != nullptr && color != nullptr; }
     void* (*theme)() = nullptr;
     int (*color)(const char*) = nullptr;
 
 private:
-    HMODULE module_;
+    OwnedModule module_;
 };
 
 TEST(ModuleTheme, NeverPublishedAndEveryModuleUsesItsOwn) {

@@ -28,13 +28,14 @@
 
 #include "serial/MonitorRing.h"
 #include "serial/RunRecord.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 
 namespace {
 
 struct FakeRun {
     RunRecord* record = nullptr;
-    HANDLE thread = nullptr;
+    OwnedHandle thread;
     std::atomic<bool> stop{false};
     std::string settings;
     std::string report;
@@ -154,8 +155,8 @@ __declspec(dllexport) int ProtocolRun(RunRecord* record) {
     if (result != 0) return result;
     // As the engine makes its target when it opens: before the thread runs.
     if (record->mode == 2 || record->mode == 4) WriteReceived(run, Key(run->settings, "FAKE", "RECEIVE"));
-    run->thread = CreateThread(nullptr, 0, Transfer, run, 0, nullptr);
-    return run->thread != nullptr ? 0 : 9;
+    run->thread.reset(CreateThread(nullptr, 0, Transfer, run, 0, nullptr));
+    return run->thread ? 0 : 9;
 }
 
 __declspec(dllexport) int ProtocolStatus() { return 0; }
@@ -164,10 +165,7 @@ __declspec(dllexport) int ProtocolStop(RunRecord* record) {
     if (record == nullptr || record->engine == nullptr) return 1;
     auto* run = reinterpret_cast<FakeRun*>(record->engine);
     run->stop = true;
-    if (run->thread != nullptr) {
-        WaitForSingleObject(run->thread, INFINITE);
-        CloseHandle(run->thread);
-    }
+    if (run->thread) WaitForSingleObject(run->thread.get(), INFINITE);
     Append(run->report, "stopped\n");
     delete run;
     record->engine = nullptr;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "system/Owned.h"
 #include "system/Processes.h"
 
 namespace {
@@ -80,10 +81,10 @@ int main(int argc, char** argv) {
         fflush(stdout);
         Sleep(static_cast<DWORD>(atol(argv[3])));
     } else if (mode == "ready" && argc > 3) {
-        HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]);
-        if (ready == nullptr) return 3;
-        SetEvent(ready);
-        CloseHandle(ready);
+        OwnedHandle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]));
+        if (!ready.valid()) return 3;
+        SetEvent(ready.get());
+        ready.reset();
         Sleep(static_cast<DWORD>(atol(argv[3])));
     } else if (mode == "sleep" && argc > 2) {
         Sleep(static_cast<DWORD>(atol(argv[2])));
@@ -126,11 +127,11 @@ int main(int argc, char** argv) {
             if (fscanf(f, "%lu", &pid) != 1) pid = 0;
             fclose(f);
         }
-        HANDLE server = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+        OwnedHandle server(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid));
         BOOL inJob = FALSE;
-        if (server != nullptr) {
-            IsProcessInJob(server, nullptr, &inJob);
-            CloseHandle(server);
+        if (server.valid()) {
+            IsProcessInJob(server.get(), nullptr, &inJob);
+            server.reset();
         }
         printf("pid=%lu\ninjob=%d\n", pid, inJob);
     } else {

@@ -13,6 +13,7 @@
 
 #include "config/GIniFile.h"
 #include "config/StateStore.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 int main(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "load") == 0) {
-        HMODULE library = LoadLibraryA(argv[2]);
-        if (library == nullptr) return 2;
-        FreeLibrary(library);
+        OwnedModule library(LoadLibraryA(argv[2]));
+        if (!library.valid()) return 2;
+        library.reset();
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "save") == 0) {
@@ -55,13 +56,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "held") == 0) {
-        HANDLE held = CreateFileA(Beside("ConfigPaths.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (held == INVALID_HANDLE_VALUE) return 4;
+        OwnedFile held(CreateFileA(Beside("ConfigPaths.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!held.valid()) return 4;
         OpenStateStore();
         // Without the waits the file was not read: the folder made at open
         // is the one of the map without the file.
         Report(std::string("at open=") + (Exists(Beside("STATE")) ? "STATE" : "none") + "\n");
-        CloseHandle(held);
+        held.reset();
         GIniFile* store = StateStore();
         if (store == nullptr) return 5;
         Report("first use=" + store->GetPath() + "\n");

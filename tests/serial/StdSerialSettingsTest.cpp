@@ -11,6 +11,7 @@
 #include "config/GIniFile.h"
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -310,15 +311,15 @@ TEST(StdSerialSettings, UnreadableFileGivesDefaultsAndStaysAsItWas) {
     const std::string body = "[STANDARDSERIAL]\r\nCOMPORT = COM3\r\nBAUDRATE = 19200\r\n";
     const std::string path = folder.Write("held.ini", body);
     // Held without read sharing: no reader gets in.
-    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    OwnedFile holder(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
     {
         HostRecord record;
         StdSerial engine(record.get());
         engine.LoadSettings("STANDARDSERIAL", path.c_str());
         ExpectDefaults(engine);
     }
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(TempFolder::Read(path), body);
     EXPECT_EQ(TempFolder::CountEntries(folder.path()), 1) << "no .new file either";
 }

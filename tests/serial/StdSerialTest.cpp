@@ -7,6 +7,7 @@
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/SimPort.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ std::string WriteSettings(const std::string& body) {
     static int counter = 0;
     const std::string path = std::string(folder) + "didoviri-std-" + std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(++counter) + ".ini";
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    OwnedFile h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD n = 0;
-    WriteFile(h, body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
-    CloseHandle(h);
+    WriteFile(h.get(), body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
+    h.reset();
     return path;
 }
 

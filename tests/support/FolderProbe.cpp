@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 std::map<std::string, std::string> RunFolderProbe(const std::string& path, const std::vector<std::string>& requests) {
     std::map<std::string, std::string> answers;
@@ -18,34 +19,33 @@ std::map<std::string, std::string> RunFolderProbe(const std::string& path, const
     for (const std::string& r : requests) command += " \"" + r + "\"";
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    OwnedHandle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.receive(), writeEnd.receive(), &inherit, 0)) {
         ADD_FAILURE() << "no pipe";
         return answers;
     }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdOutput = writeEnd.get();
+    startup.hStdError = writeEnd.get();
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   nullptr, &startup, &process);
-    CloseHandle(writeEnd);
+    writeEnd.reset();  // only the child holds it now: the pipe ends with the child
     std::string output;
     if (started) {
+        OwnedHandle child(process.hProcess), thread(process.hThread);
         char block[4096];
         DWORD got;
-        while (ReadFile(readEnd, block, sizeof block, &got, nullptr) && got > 0) output.append(block, got);
-        WaitForSingleObject(process.hProcess, 30000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        while (ReadFile(readEnd.get(), block, sizeof block, &got, nullptr) && got > 0) output.append(block, got);
+        WaitForSingleObject(child.get(), 30000);
     } else {
         ADD_FAILURE() << "cannot start " << path;
     }
-    CloseHandle(readEnd);
+    readEnd.reset();
     size_t pos = 0;
     while (pos < output.size()) {
         size_t end = output.find('\n', pos);

@@ -44,13 +44,12 @@ HANDLE HoldFile(const std::string& windowsPath) {
 }
 
 std::string ReadSmallFile(const std::string& windowsPath) {
-    HANDLE h = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "";
+    OwnedFile h(CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    if (!h) return "";
     char buffer[2048];
     DWORD n = 0;
-    ReadFile(h, buffer, sizeof buffer, &n, nullptr);
-    CloseHandle(h);
+    ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr);
     std::string text(buffer, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
@@ -66,24 +65,18 @@ bool SafeUnixPath(const std::string& path) {
 }  // namespace
 
 PtyRig::PtyRig(const char* socat) {
-    if (!Start(socat)) {
-        if (machine_ != INVALID_HANDLE_VALUE) CloseHandle(machine_);
-        machine_ = INVALID_HANDLE_VALUE;
-    }
+    if (!Start(socat)) machine_.reset();
 }
 
 PtyRig::~PtyRig() {
     Stop();
     if (!errorFile_.empty()) DeleteFileA(errorFile_.c_str());
-    if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
 }
 
 void PtyRig::Stop() {
-    if (machine_ != INVALID_HANDLE_VALUE) CloseHandle(machine_);
-    machine_ = INVALID_HANDLE_VALUE;
-    if (alive_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(alive_);
-        alive_ = INVALID_HANDLE_VALUE;
+    machine_.reset();
+    if (alive_.valid()) {
+        alive_.reset();
         // The script removes the ready mark last; the COM number is free
         // again only once it is gone.
         const ULONGLONG end = GetTickCount64() + kStopLimitMs;
@@ -109,11 +102,11 @@ bool PtyRig::Start(const char* socat) {
     const std::string dir = prefix + "/serial-rig";
     CreateDirectoryA(("Z:" + dir).c_str(), nullptr);
 
-    for (int number = kFirstNumber; number <= kLastNumber && lock_ == INVALID_HANDLE_VALUE; ++number) {
-        lock_ = HoldFile("Z:" + dir + "/com" + std::to_string(number) + ".lock");
-        if (lock_ != INVALID_HANDLE_VALUE) number_ = number;
+    for (int number = kFirstNumber; number <= kLastNumber && !lock_.valid(); ++number) {
+        lock_.reset(HoldFile("Z:" + dir + "/com" + std::to_string(number) + ".lock"));
+        if (lock_.valid()) number_ = number;
     }
-    if (lock_ == INVALID_HANDLE_VALUE) {
+    if (!lock_.valid()) {
         error_ = "no free COM number between 50 and 99 in " + dir;
         return false;
     }
@@ -126,8 +119,8 @@ bool PtyRig::Start(const char* socat) {
     ready_ = "Z:" + base + ".ready";
     errorFile_ = "Z:" + err;
     DeleteFileA(errorFile_.c_str());
-    alive_ = HoldFile("Z:" + alive);
-    if (alive_ == INVALID_HANDLE_VALUE) {
+    alive_.reset(HoldFile("Z:" + alive));
+    if (!alive_.valid()) {
         error_ = "cannot create " + alive + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
@@ -145,8 +138,7 @@ bool PtyRig::Start(const char* socat) {
         error_ = "cannot start /bin/sh for the pty pair (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (info.hThread) CloseHandle(info.hThread);
+    OwnedHandle process(info.hProcess), thread(info.hThread);  // not waited for
 
     const ULONGLONG end = GetTickCount64() + kStartLimitMs;
     while (!Exists(ready_)) {
@@ -161,14 +153,14 @@ bool PtyRig::Start(const char* socat) {
         Sleep(5);
     }
 
-    machine_ = CreateFileA(("Z:" + b).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (machine_ == INVALID_HANDLE_VALUE) {
+    machine_.reset(CreateFileA(("Z:" + b).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!machine_.valid()) {
         error_ = "cannot open the machine's side " + b + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     // Reads return at once with what is there.
     COMMTIMEOUTS timeouts = {MAXDWORD, 0, 0, 0, 0};
-    if (!SetCommTimeouts(machine_, &timeouts)) {
+    if (!SetCommTimeouts(machine_.get(), &timeouts)) {
         error_ = "the machine's side takes no time-outs (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
@@ -179,7 +171,7 @@ bool PtyRig::MachineWrite(const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD n = 0;
-        if (!WriteFile(machine_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr))
+        if (!WriteFile(machine_.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr))
             return false;
         done += n;
     }
@@ -192,7 +184,7 @@ std::string PtyRig::MachineRead(size_t count, DWORD timeoutMs) {
     while (got.size() < count) {
         char buffer[4096];
         DWORD n = 0;
-        if (!ReadFile(machine_, buffer, sizeof buffer, &n, nullptr)) break;
+        if (!ReadFile(machine_.get(), buffer, sizeof buffer, &n, nullptr)) break;
         got.append(buffer, n);
         if (n == 0) {
             if (GetTickCount64() >= end) break;

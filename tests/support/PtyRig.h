@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "system/Owned.h"
+
 class PtyRig {
 public:
     // Sets the line up; ok() tells, error() says why not (socat missing, no
@@ -25,7 +27,7 @@ public:
     PtyRig(const PtyRig&) = delete;
     PtyRig& operator=(const PtyRig&) = delete;
 
-    bool ok() const { return machine_ != INVALID_HANDLE_VALUE; }
+    bool ok() const { return machine_.valid(); }
     const std::string& error() const { return error_; }
     int number() const { return number_; }
     std::string portName() const { return "COM" + std::to_string(number_); }
@@ -45,9 +47,9 @@ private:
 
     std::string error_;
     int number_ = 0;
-    HANDLE lock_ = INVALID_HANDLE_VALUE;
-    HANDLE alive_ = INVALID_HANDLE_VALUE;
-    HANDLE machine_ = INVALID_HANDLE_VALUE;
+    OwnedFile lock_;   // the COM number's lock file, held until the rig goes
+    OwnedFile alive_;  // while held, the script keeps the pty pair
+    OwnedFile machine_;
     std::string ready_;      // Windows path of the script's ready mark
     std::string errorFile_;  // Windows path of the script's error report
 };

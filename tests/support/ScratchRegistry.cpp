@@ -8,17 +8,17 @@ ScratchRegistry::ScratchRegistry() {
     char name[96];
     snprintf(name, sizeof name, "Software\\DIdoviriTests\\%lu-%lu", GetCurrentProcessId(), GetTickCount());
     path_ = name;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_,
-                        nullptr) != ERROR_SUCCESS)
-        key_ = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        key_.receive(), nullptr) != ERROR_SUCCESS)
+        key_.release();  // nothing was opened
     else
-        RedirectRegistryRootsForTests(key_);
+        RedirectRegistryRootsForTests(key_.get());
 }
 
 ScratchRegistry::~ScratchRegistry() {
     RedirectRegistryRootsForTests(nullptr);
-    if (key_ == nullptr) return;
-    RegCloseKey(key_);
+    if (!key_) return;
+    key_.reset();
     RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
 }
 
@@ -27,18 +27,17 @@ bool ScratchRegistry::SetString(const std::string& key, const char* name, const 
 }
 
 bool ScratchRegistry::SetRaw(const std::string& key, const char* name, DWORD type, const void* data, DWORD size) {
-    HKEY sub = nullptr;
-    if (RegCreateKeyExA(key_, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr) != ERROR_SUCCESS)
+    OwnedKey sub;
+    if (RegCreateKeyExA(key_.get(), key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, sub.receive(), nullptr) !=
+        ERROR_SUCCESS)
         return false;
-    LONG rc = RegSetValueExA(sub, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(sub);
-    return rc == ERROR_SUCCESS;
+    return RegSetValueExA(sub.get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 std::string ScratchRegistry::GetString(const std::string& key, const char* name) {
     char value[4096];
     DWORD size = sizeof value - 1, type = REG_NONE;
-    if (RegGetValueA(key_, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, value,
+    if (RegGetValueA(key_.get(), key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, value,
                      &size) != ERROR_SUCCESS)
         return "<missing>";
     return value;
@@ -46,18 +45,16 @@ std::string ScratchRegistry::GetString(const std::string& key, const char* name)
 
 bool ScratchRegistry::GetDword(const std::string& key, const char* name, DWORD& value) {
     DWORD size = sizeof value;
-    return RegGetValueA(key_, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
+    return RegGetValueA(key_.get(), key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
 }
 
 DWORD ScratchRegistry::GetType(const std::string& key, const char* name) {
     DWORD type = REG_NONE;
-    if (RegGetValueA(key_, key.c_str(), name, RRF_RT_ANY, &type, nullptr, nullptr) != ERROR_SUCCESS) return REG_NONE;
+    if (RegGetValueA(key_.get(), key.c_str(), name, RRF_RT_ANY, &type, nullptr, nullptr) != ERROR_SUCCESS) return REG_NONE;
     return type;
 }
 
 bool ScratchRegistry::KeyExists(const std::string& key) {
-    HKEY sub = nullptr;
-    if (RegOpenKeyExA(key_, key.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) return false;
-    RegCloseKey(sub);
-    return true;
+    OwnedKey sub;
+    return RegOpenKeyExA(key_.get(), key.c_str(), 0, KEY_READ, sub.receive()) == ERROR_SUCCESS;
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "system/Owned.h"
+
 class ScratchRegistry {
 public:
     // Makes HKEY_CURRENT_USER\Software\DIdoviriTests\<process id>-<tick>
@@ -16,8 +18,8 @@ public:
     ScratchRegistry(const ScratchRegistry&) = delete;
     ScratchRegistry& operator=(const ScratchRegistry&) = delete;
 
-    bool ok() const { return key_ != nullptr; }
-    HKEY key() const { return key_; }
+    bool ok() const { return key_.valid(); }
+    HKEY key() const { return key_.get(); }
     // The key path of the scratch key below HKEY_CURRENT_USER.
     const std::string& path() const { return path_; }
 
@@ -32,6 +34,6 @@ public:
     bool KeyExists(const std::string& key);
 
 private:
-    HKEY key_ = nullptr;
+    OwnedKey key_;
     std::string path_;
 };

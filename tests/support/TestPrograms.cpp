@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "system/Owned.h"
+
 std::string TestBinFolder() {
     char path[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -19,24 +21,23 @@ HANDLE StartTestProgram(const std::string& name, const std::string& arguments) {
     if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
         return nullptr;
-    CloseHandle(info.hThread);
-    return info.hProcess;
+    OwnedHandle thread(info.hThread);
+    return info.hProcess;  // the caller's
 }
 
 int RunTestProgram(const std::string& name, const std::string& arguments) {
-    HANDLE process = StartTestProgram(name, arguments);
-    if (process == nullptr) return -1;
-    WaitForSingleObject(process, INFINITE);
+    OwnedHandle process(StartTestProgram(name, arguments));
+    if (!process) return -1;
+    WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    CloseHandle(process);
+    GetExitCodeProcess(process.get(), &code);
     return static_cast<int>(code);
 }
 
-void ExpectProgramSucceeds(HANDLE process) {
-    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
+void ExpectProgramSucceeds(HANDLE handle) {
+    OwnedHandle process(handle);
+    EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
     DWORD code = 99;
-    GetExitCodeProcess(process, &code);
+    GetExitCodeProcess(process.get(), &code);
     EXPECT_EQ(code, 0u);
-    CloseHandle(process);
 }

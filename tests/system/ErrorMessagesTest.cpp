@@ -6,6 +6,7 @@
 #include "support/BoxRecorder.h"
 #include "support/TestCatalog.h"
 #include "system/ErrorMessages.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -152,8 +153,7 @@ struct ThreadResults {
     LRESULT sent = 0;
     LRESULT posted = 0;
     HWND mainWnd = nullptr;
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ~ThreadResults() { CloseHandle(done); }
+    OwnedHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
 unsigned AskForMainWindow(void* p) {
@@ -161,17 +161,16 @@ unsigned AskForMainWindow(void* p) {
     r->mainWnd = AfxGetMainWnd();
     r->sent = SendTextToMainWnd("x", 0);
     r->posted = PostTextToMainWnd("x", 0);
-    SetEvent(r->done);
+    SetEvent(r->done.get());
     return 0;
 }
 
 TEST_F(ErrorBoxes, NoMainWindowOnAThreadTheFrameworkDidNotStart) {
     MainWindow main;
     ThreadResults r;
-    HANDLE t = CreateThread(
-        nullptr, 0, [](void* p) -> DWORD { return AskForMainWindow(p); }, &r, 0, nullptr);
-    WaitForSingleObject(t, INFINITE);
-    CloseHandle(t);
+    OwnedHandle t(CreateThread(nullptr, 0, [](void* p) -> DWORD { return AskForMainWindow(p); }, &r, 0, nullptr));
+    WaitForSingleObject(t.get(), INFINITE);
+    t.reset();
     EXPECT_EQ(r.mainWnd, nullptr);
     EXPECT_EQ(r.sent, 2);
     EXPECT_EQ(r.posted, 2);
@@ -182,7 +181,8 @@ TEST_F(ErrorBoxes, ThreadsWeStartInheritTheMainWindow) {
     ThreadResults r;
     ASSERT_NE(AfxBeginThread(AskForMainWindow, &r), nullptr);
     // The thread sends to our window: serve it while waiting.
-    while (MsgWaitForMultipleObjects(1, &r.done, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    const HANDLE doneEvent = r.done.get();
+    while (MsgWaitForMultipleObjects(1, &doneEvent, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
         main.Pump();
     main.Pump();
     EXPECT_EQ(r.mainWnd, main.wnd);

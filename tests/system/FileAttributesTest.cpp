@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/FileAttributes.h"
+#include "system/Owned.h"
 #include "system/SystemVersion.h"
 #include "system/TempFolder.h"
 
@@ -133,10 +134,10 @@ TEST(FileAttributes, FileInUse) {
     TempFolder dir;
     std::string file = dir.Write("busy.txt", "x");
     EXPECT_FALSE(IsFileInUse(file.c_str()));
-    HANDLE held = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     EXPECT_TRUE(IsFileInUse(file.c_str())) << "open for reading only";
-    CloseHandle(held);
+    held.reset();
     EXPECT_FALSE(IsFileInUse(file.c_str()));
     EXPECT_TRUE(IsFileInUse(dir.Sub("none.txt").c_str())) << "a missing file counts as in use";
 }
@@ -212,10 +213,9 @@ TEST(FileAttributes, ModifyTimeRoundTrip) {
     // The raw value is the FILETIME of the same moment.
     uint64_t raw = GetFileWriteTime64(file.c_str());
     EXPECT_EQ(raw, (static_cast<uint64_t>(when) + 11644473600ull) * 10000000ull);
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetHandleFileTime64(h), raw);
-    CloseHandle(h);
+    OwnedFile h(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h.valid());
+    EXPECT_EQ(GetHandleFileTime64(h.get()), raw);
 }
 
 TEST(FileAttributes, TimesOfMissingFiles) {
@@ -235,21 +235,21 @@ TEST(FileAttributes, ModifyTimeNowOnAFolder) {
     TempFolder dir;
     std::string folder = dir.MakeFolder("sub");
     ASSERT_EQ(SetFileModifyTime(folder.c_str(), 1500000000), 0);
-    HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OwnedFile h(CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(h.valid());
     FILETIME written;
-    GetFileTime(h, nullptr, nullptr, &written);
-    CloseHandle(h);
+    GetFileTime(h.get(), nullptr, nullptr, &written);
+    h.reset();
     EXPECT_EQ(FileTimeToTime64(written), 1500000000);
 
     time_t before = time(nullptr);
     ASSERT_EQ(SetFileModifyTime(folder.c_str(), -1), 0);
-    h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    GetFileTime(h, nullptr, nullptr, &written);
-    CloseHandle(h);
+    h.reset(CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(h.valid());
+    GetFileTime(h.get(), nullptr, nullptr, &written);
+    h.reset();
     time_t now = FileTimeToTime64(written);
     EXPECT_GE(now, before - 2);
     EXPECT_LE(now, time(nullptr) + 2);
@@ -274,11 +274,11 @@ TEST(FileAttributes, TimeHashIsA31BitValue) {
     TempFolder dir;
     std::string file = dir.Write("h.txt", "x");
     ASSERT_EQ(SetFileModifyTime(file.c_str(), 1700000000), 0);
-    HANDLE h = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OwnedFile h(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h.valid());
     FILETIME c, w;
-    GetFileTime(h, &c, nullptr, &w);
-    CloseHandle(h);
+    GetFileTime(h.get(), &c, nullptr, &w);
+    h.reset();
     uint32_t expected = (c.dwLowDateTime ^ c.dwHighDateTime ^ w.dwLowDateTime ^ w.dwHighDateTime) & 0x7FFFFFFFu;
     EXPECT_EQ(GetFileTimeHash(file.c_str()), expected);
 }
@@ -309,12 +309,12 @@ TEST(FileAttributes, Sizes) {
 TEST(FileAttributes, LargeFileSizeHasAHighPart) {
     TempFolder dir;
     std::string file = dir.Write("big.bin", "");
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OwnedFile h(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h.valid());
     LARGE_INTEGER size;
     size.QuadPart = 0x100000010LL;  // a sparse 4 GiB + 16 bytes
-    bool grown = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-    CloseHandle(h);
+    bool grown = SetFilePointerEx(h.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(h.get());
+    h.reset();
     if (!grown) GTEST_SKIP() << "the file system cannot hold a file of 4 GiB";
     DWORD high = 0;
     EXPECT_EQ(GetFileLength(file.c_str(), &high), 16u);

@@ -9,6 +9,7 @@
 #include "system/FileAttributes.h"
 #include "system/ErrorNumbers.h"
 #include "system/FilesFolders.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -16,12 +17,12 @@ namespace {
 // Files in the folder whose names begin with "~CC".
 int OwnTempFilesIn(const std::string& folder) {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\~CC*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
+    OwnedFind find(FindFirstFileA((folder + "\\~CC*").c_str(), &data));
+    if (!find.valid()) return 0;
     int n = 0;
     do ++n;
-    while (FindNextFileA(find, &data));
-    FindClose(find);
+    while (FindNextFileA(find.get(), &data));
+    find.reset();
     return n;
 }
 
@@ -156,9 +157,9 @@ TEST(DeleteTree, NamesOutsideTheCodePage) {
     std::wstring tree = folder + L"\\tree";
     ASSERT_TRUE(CreateDirectoryW(tree.c_str(), nullptr));
     std::wstring odd = tree + L"\\\x0416\x4E2D.txt";  // Cyrillic and CJK
-    HANDLE h = CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    OwnedFile h(CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(h.valid());
+    h.reset();
     EXPECT_EQ(DeleteTree(dir.Sub("tree").c_str(), true, true, false), 0);
     EXPECT_EQ(GetFileAttributesW(tree.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -252,10 +253,10 @@ TEST(MoveFileReplace, FailureLeavesBothFilesAsTheyWere) {
     ASSERT_EQ(SetReadOnlyAttribute(source.c_str(), true), 0);
     // Held open without any sharing, the target can be neither replaced nor
     // deleted.
-    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     int result = MoveFileReplace(source.c_str(), target.c_str());
-    CloseHandle(held);
+    held.reset();
     EXPECT_NE(result, 0);
     EXPECT_EQ(TempFolder::Read(target), "old");
     EXPECT_EQ(TempFolder::Read(source), "new");
@@ -272,10 +273,10 @@ TEST(MoveFileReplace, UnreadableSourceKeepsTheTarget) {
     TempFolder dir;
     std::string source = dir.Write("s.txt", "new");
     std::string target = dir.Write("t.txt", "old");
-    HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     int result = MoveFileReplace(source.c_str(), target.c_str());
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(result, 31) << "the own number of a sharing violation";
     EXPECT_EQ(TempFolder::Read(target), "old");
     EXPECT_EQ(TempFolder::Read(source), "new");
@@ -287,10 +288,10 @@ TEST(MoveFileReplace, SourceThatCannotBeRenamedIsCopied) {
     std::string source = dir.Write("s.txt", "new");
     std::string target = dir.Write("t.txt", "old");
     // Readers may share it, but it may not be renamed or deleted.
-    HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     int result = MoveFileReplace(source.c_str(), target.c_str());
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(TempFolder::Read(target), "new");
     EXPECT_EQ(TempFolder::Read(source), "new") << "a copy leaves the source in place";
@@ -403,10 +404,10 @@ TEST(CopyFolderTree, Failures) {
     // over in silence. Here its target file is held without sharing.
     dir.Write("src2\\sub\\b.txt", "new");
     std::string held = dir.Write("dst2\\sub\\b.txt", "old");
-    HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    OwnedFile h(CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h.valid());
     int result = CopyFolderTree(dir.Sub("dst2").c_str(), dir.Sub("src2").c_str(), false, true, false, true);
-    CloseHandle(h);
+    h.reset();
     EXPECT_GT(result, 0);
     EXPECT_EQ(TempFolder::Read(held), "old");
 }
@@ -615,10 +616,10 @@ TEST(TestFileWritable, Cases) {
     EXPECT_TRUE(TestFileWritable(empty.c_str()));
     EXPECT_TRUE(TempFolder::Exists(empty)) << "an existing empty file is not taken away";
 
-    HANDLE held = CreateFileA(existing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(existing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     EXPECT_FALSE(TestFileWritable(existing.c_str()));
-    CloseHandle(held);
+    held.reset();
     EXPECT_FALSE(TestFileWritable((existing + "\\x.txt").c_str()));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/IniValue.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
         path_ = folder_ + "\\settings.ini";
         recorded_.clear();
-        holder_ = INVALID_HANDLE_VALUE;
+        holder_.reset();
         releaseAt_ = 0;
         previous_ = SetIniRetryPause(Record);
     }
@@ -35,20 +36,19 @@ protected:
     }
 
     void Write(const std::string& content) {
-        HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        OwnedFile file(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file.valid());
         DWORD wrote = 0;
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &wrote, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &wrote, nullptr);
     }
     std::string Content() {
-        HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return "<missing>";
+        OwnedFile file(CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+        if (!file.valid()) return "<missing>";
         std::string text(1 << 16, '\0');
         DWORD got = 0;
-        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
-        CloseHandle(file);
+        ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
+        file.reset();
         text.resize(got);
         return text;
     }
@@ -61,12 +61,11 @@ protected:
 
     // Another handle on the file: share says what it lets others do.
     void Hold(DWORD access, DWORD share) {
-        holder_ = CreateFileA(path_.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(holder_, INVALID_HANDLE_VALUE);
+        holder_.reset(CreateFileA(path_.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder_.valid());
     }
     static void Release() {
-        if (holder_ != INVALID_HANDLE_VALUE) CloseHandle(holder_);
-        holder_ = INVALID_HANDLE_VALUE;
+        holder_.reset();
     }
     // Records each pause instead of sleeping; lets the holder go at the
     // releaseAt_-th pause (0: never).
@@ -76,7 +75,7 @@ protected:
     }
 
     static inline std::vector<DWORD> recorded_;
-    static inline HANDLE holder_ = INVALID_HANDLE_VALUE;
+    static inline OwnedFile holder_;
     static inline int releaseAt_ = 0;
     IniRetryPause previous_ = nullptr;
     std::string folder_, path_;

@@ -6,6 +6,7 @@
 
 #include "support/TestCatalog.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 #include "system/PluginLoader.h"
 #include "system/TempFolder.h"
 #include "system/Trace.h"
@@ -42,19 +43,18 @@ protected:
 
 TEST_F(Loader, HandsTheCatalogToThePluginInTheDllFolder) {
     TestCatalog texts;
-    HMODULE module = LoadModuleDll("PluginDll.dll", program.c_str());
-    ASSERT_NE(module, nullptr) << GetLastError();
-    EXPECT_EQ(_stricmp(ModulePath(module).c_str(), plugin.c_str()), 0) << ModulePath(module);
-    EXPECT_EQ(Export<char** (*)()>(module, "PluginDllCatalog")(), texts.catalog.Table());
-    EXPECT_EQ(Export<int (*)()>(module, "PluginDllInitCalls")(), 1);
-    FreeLibrary(module);
+    OwnedModule module(LoadModuleDll("PluginDll.dll", program.c_str()));
+    ASSERT_TRUE(module.valid()) << GetLastError();
+    EXPECT_EQ(_stricmp(ModulePath(module.get()).c_str(), plugin.c_str()), 0) << ModulePath(module.get());
+    EXPECT_EQ(Export<char** (*)()>(module.get(), "PluginDllCatalog")(), texts.catalog.Table());
+    EXPECT_EQ(Export<int (*)()>(module.get(), "PluginDllInitCalls")(), 1);
+    module.reset();
     EXPECT_FALSE(IsLoaded(plugin));
     EXPECT_EQ(TempFolder::Read(trace), "");  // nothing to report
 
     // Without a folder the name itself is the full path.
-    module = LoadModuleDll(plugin.c_str(), nullptr);
-    ASSERT_NE(module, nullptr) << GetLastError();
-    FreeLibrary(module);
+    module.reset(LoadModuleDll(plugin.c_str(), nullptr));
+    ASSERT_TRUE(module.valid()) << GetLastError();
 }
 
 TEST_F(Loader, NeverFallsBackToTheSearchOrder) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 #include "system/ProcessSlots.h"
 
 namespace {
@@ -13,17 +14,14 @@ namespace {
 class SlotsDll {
 public:
     SlotsDll() {
-        module_ = LoadLibraryA((TestBinFolder() + "\\SlotsDll.dll").c_str());
-        if (module_ == nullptr) return;
+        module_.reset(LoadLibraryA((TestBinFolder() + "\\SlotsDll.dll").c_str()));
+        if (!module_) return;
         publishInt = reinterpret_cast<bool (*)(const char*, int)>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "SlotsDllPublishInt")));
+            reinterpret_cast<void*>(GetProcAddress(module_.get(), "SlotsDllPublishInt")));
         read = reinterpret_cast<void* (*)(const char*)>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "SlotsDllRead")));
+            reinterpret_cast<void*>(GetProcAddress(module_.get(), "SlotsDllRead")));
         readInt = reinterpret_cast<int (*)(const char*)>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "SlotsDllReadInt")));
-    }
-    ~SlotsDll() {
-        if (module_ != nullptr) FreeLibrary(module_);
+            reinterpret_cast<void*>(GetProcAddress(module_.get(), "SlotsDllReadInt")));
     }
     bool ok() const { return publishInt && read && readInt; }
     bool (*publishInt)(const char*, int) = nullptr;
@@ -31,7 +29,7 @@ public:
     int (*readInt)(const char*) = nullptr;
 
 private:
-    HMODULE module_;
+    OwnedModule module_;
 };
 
 TEST(ProcessSlots, UnpublishedSlotReadsNullAndZero) {

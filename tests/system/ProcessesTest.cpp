@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -66,20 +67,20 @@ HANDLE Start(const std::string& exe, const ArgumentList& arguments) {
     std::string line;
     if (!BuildCommandLine(exe, arguments, line)) return nullptr;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    if (nul == INVALID_HANDLE_VALUE) return nullptr;
+    OwnedFile nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              OPEN_EXISTING, 0, nullptr));
+    if (!nul.valid()) return nullptr;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
     PROCESS_INFORMATION info{};
     BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                   nullptr, &startup, &info);
-    CloseHandle(nul);
+    nul.reset();
     if (!started) return nullptr;
-    CloseHandle(info.hThread);
-    return info.hProcess;
+    OwnedHandle thread(info.hThread);
+    return info.hProcess;  // the caller's
 }
 
 // Starts the child sleeping and waits until it runs its own code: a process
@@ -87,14 +88,14 @@ HANDLE Start(const std::string& exe, const ArgumentList& arguments) {
 HANDLE StartRunning(const std::string& exe, DWORD sleepMs) {
     std::string ready = "didoviri-ready-" + std::to_string(GetCurrentProcessId()) + "-" +
                         std::to_string(GetTickCount());
-    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
-    if (event == nullptr) return nullptr;
+    OwnedHandle event(CreateEventA(nullptr, TRUE, FALSE, ready.c_str()));
+    if (!event.valid()) return nullptr;
     HANDLE process = Start(exe, {"ready", ready, std::to_string(sleepMs)});
     if (process != nullptr) {
-        HANDLE both[] = {event, process};
+        HANDLE both[] = {event.get(), process};
         WaitForMultipleObjects(2, both, FALSE, 30000);
     }
-    CloseHandle(event);
+    event.reset();
     return process;
 }
 
@@ -231,18 +232,16 @@ public:
         name_ = "pc" + std::to_string(GetCurrentProcessId()) + ".exe";
         path_ = temp_.File(name_);
         copied_ = CopyFileA(Child().c_str(), path_.c_str(), FALSE) != FALSE;
-        if (copied_) process_ = StartRunning(path_, 60000);
+        if (copied_) process_.reset(StartRunning(path_, 60000));
     }
     ~NamedChild() {
-        if (process_ != nullptr) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 5000);
-            CloseHandle(process_);
-        }
+        if (!process_) return;
+        TerminateProcess(process_.get(), 1);
+        WaitForSingleObject(process_.get(), 5000);
     }
-    bool ok() const { return process_ != nullptr; }
-    HANDLE process() const { return process_; }
-    DWORD pid() const { return GetProcessId(process_); }
+    bool ok() const { return process_.valid(); }
+    HANDLE process() const { return process_.get(); }
+    DWORD pid() const { return GetProcessId(process_.get()); }
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return temp_.path(); }
@@ -252,7 +251,7 @@ private:
     std::string name_;
     std::string path_;
     bool copied_ = false;
-    HANDLE process_ = nullptr;
+    OwnedHandle process_;
 };
 
 TEST(Processes, KillProcessByNameFindsAndEndsTheProcess) {
@@ -294,23 +293,21 @@ TEST(Processes, FindProcessByPathMatchesTheMainModule) {
 // ---- Waits with a forced end ----------------------------------------------
 
 TEST(Processes, WaitOrTerminateProcessEndsALateProcess) {
-    HANDLE sleeper = StartRunning(Child(), 60000);
-    ASSERT_NE(sleeper, nullptr);
+    OwnedHandle sleeper(StartRunning(Child(), 60000));
+    ASSERT_TRUE(sleeper.valid());
     DWORD start = GetTickCount();
-    EXPECT_FALSE(WaitOrTerminateProcess(sleeper, 0));  // one wait of 200 ms
+    EXPECT_FALSE(WaitOrTerminateProcess(sleeper.get(), 0));  // one wait of 200 ms
     EXPECT_LT(GetTickCount() - start, 20000u);
-    EXPECT_EQ(ExitCodeAfterEnd(sleeper), 0u);
-    CloseHandle(sleeper);
+    EXPECT_EQ(ExitCodeAfterEnd(sleeper.get()), 0u);
 }
 
 TEST(Processes, WaitOrTerminateProcessSeesAProcessEndInTime) {
     // Former bug: a program that exits with 259 looked as if it still ran.
     for (const char* code : {"7", "259"}) {
-        HANDLE quick = Start(Child(), {"exit", code});
-        ASSERT_NE(quick, nullptr);
-        EXPECT_TRUE(WaitOrTerminateProcess(quick, 20)) << code;
-        EXPECT_EQ(ExitCodeAfterEnd(quick), static_cast<DWORD>(atoi(code)));
-        CloseHandle(quick);
+        OwnedHandle quick(Start(Child(), {"exit", code}));
+        ASSERT_TRUE(quick.valid());
+        EXPECT_TRUE(WaitOrTerminateProcess(quick.get(), 20)) << code;
+        EXPECT_EQ(ExitCodeAfterEnd(quick.get()), static_cast<DWORD>(atoi(code)));
     }
 }
 
@@ -318,23 +315,22 @@ DWORD WINAPI WaitForEvent(LPVOID event) { return WaitForSingleObject(static_cast
 DWORD WINAPI ReturnAtOnce(LPVOID) { return 3; }
 
 TEST(Processes, WaitOrTerminateThreadWaitsOrEndsTheThread) {
-    HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE stuck = CreateThread(nullptr, 0, WaitForEvent, never, 0, nullptr);
-    ASSERT_NE(stuck, nullptr);
-    EXPECT_FALSE(WaitOrTerminateThread(stuck, 0));
-    EXPECT_EQ(WaitForSingleObject(stuck, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    OwnedHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    OwnedHandle stuck(CreateThread(nullptr, 0, WaitForEvent, never.get(), 0, nullptr));
+    ASSERT_TRUE(stuck.valid());
+    EXPECT_FALSE(WaitOrTerminateThread(stuck.get(), 0));
+    EXPECT_EQ(WaitForSingleObject(stuck.get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
     DWORD code = 1;
-    GetExitCodeThread(stuck, &code);
+    GetExitCodeThread(stuck.get(), &code);
     EXPECT_EQ(code, 0u);
-    CloseHandle(stuck);
-    CloseHandle(never);
+    stuck.reset();
+    never.reset();
 
-    HANDLE quick = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
-    ASSERT_NE(quick, nullptr);
-    EXPECT_TRUE(WaitOrTerminateThread(quick, 10));
-    GetExitCodeThread(quick, &code);
+    OwnedHandle quick(CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr));
+    ASSERT_TRUE(quick.valid());
+    EXPECT_TRUE(WaitOrTerminateThread(quick.get(), 10));
+    GetExitCodeThread(quick.get(), &code);
     EXPECT_EQ(code, 3u);
-    CloseHandle(quick);
 }
 
 // ---- Waits on many handles ------------------------------------------------
@@ -342,12 +338,15 @@ TEST(Processes, WaitOrTerminateThreadWaitsOrEndsTheThread) {
 class Events {
 public:
     explicit Events(size_t n) {
-        for (size_t i = 0; i < n; ++i) handles.push_back(CreateEventA(nullptr, TRUE, TRUE, nullptr));
+        for (size_t i = 0; i < n; ++i) {
+            owners_.emplace_back(CreateEventA(nullptr, TRUE, TRUE, nullptr));
+            handles.push_back(owners_.back().get());
+        }
     }
-    ~Events() {
-        for (HANDLE h : handles) CloseHandle(h);
-    }
-    std::vector<HANDLE> handles;
+    std::vector<HANDLE> handles;  // the events, for the waits; a test may swap one for a moment
+
+private:
+    std::vector<OwnedHandle> owners_;
 };
 
 TEST(Processes, WaitForAllHandlesInOneGroupOrMany) {
@@ -400,12 +399,12 @@ TEST(Processes, WaitForAllHandlesReportsAbandonedAndBadWaits) {
     // range; above 64 handles it is WAIT_ABANDONED_0 itself.
     for (size_t count : {10, 100}) {
         Events events(count);
-        HANDLE mutex = AbandonedMutex();
+        OwnedHandle mutex(AbandonedMutex());
         HANDLE real = events.handles[count - 3];
-        events.handles[count - 3] = mutex;
+        events.handles[count - 3] = mutex.get();
         DWORD result = WaitForAllHandles(static_cast<DWORD>(count), events.handles.data(), 1000);
         events.handles[count - 3] = real;
-        CloseHandle(mutex);
+        mutex.reset();
         EXPECT_GE(result, static_cast<DWORD>(WAIT_ABANDONED_0)) << count;
         EXPECT_LT(result, static_cast<DWORD>(WAIT_ABANDONED_0 + count)) << count;
         if (count > 64) {
@@ -456,11 +455,11 @@ TEST(Processes, WebServerRunsInAJobThatEndsItWithItsStarter) {
     DWORD pid = static_cast<DWORD>(atol(ReadFileText(pidFile).c_str()));
     ASSERT_NE(pid, 0u);
     EXPECT_EQ(Field(report, "pid"), std::to_string(pid));
-    HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
-    if (server == nullptr) return;  // already ended with its starter
-    DWORD waited = WaitForSingleObject(server, 10000);
-    if (waited != WAIT_OBJECT_0) TerminateProcess(server, 1);
-    CloseHandle(server);
+    OwnedHandle server(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
+    if (!server.valid()) return;  // already ended with its starter
+    DWORD waited = WaitForSingleObject(server.get(), 10000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(server.get(), 1);
+    server.reset();
     EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << "the server outlived its starter";
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system/FileAttributes.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 #include "support/FolderProbe.h"
 #include "system/TempFolder.h"
@@ -299,10 +300,12 @@ TEST(ProductFolders, FindHostEditorExe) {
     // The program's own App Paths entry comes first; one that names a
     // missing file is passed over.
     std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name;
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+    OwnedKey owned;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, owned.receive(),
+                              nullptr),
               ERROR_SUCCESS);
     std::string missing = dir.Sub("nothing.exe");
+    HKEY h = owned.get();
     RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
                    static_cast<DWORD>(missing.size() + 1));
     answers = RunFolderProbe(probe, {"host"});
@@ -311,7 +314,7 @@ TEST(ProductFolders, FindHostEditorExe) {
     std::string registered = dir.Write("elsewhere\\Editor.exe", "exe");
     RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(registered.c_str()),
                    static_cast<DWORD>(registered.size() + 1));
-    RegCloseKey(h);
+    owned.reset();
     answers = RunFolderProbe(probe, {"host"});
     EXPECT_EQ(answers["host"], registered);
     RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
@@ -355,10 +358,10 @@ TEST(ProductFolders, AppTempFolderCleaning) {
 
     // A file that cannot be deleted does not stop the set-up.
     std::string busy = dir.Write("temp\\!VESKOTEMP-CLEANER\\busy.tmp", "busy");
-    HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedFile held(CreateFileA(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     auto busyAnswers = RunFolderProbe(bin + "\\Cleaner.exe", {"apptemp=clean", "temp"});
-    CloseHandle(held);
+    held.reset();
     std::string own = temp + "\\!VESKOTEMP-CLEANER";
     EXPECT_EQ(busyAnswers["temp"], own + "|" + own);
     EXPECT_EQ(TempFolder::Read(busy), "busy");

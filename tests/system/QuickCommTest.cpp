@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "support/PtyRig.h"
+#include "system/Owned.h"
 #include "system/QuickComm.h"
 #include "system/TempFolder.h"
 
@@ -46,49 +47,47 @@ TEST(QuickComm, HandleThatIsNoPortFails) {
     EXPECT_FALSE(QuickCommSetup(INVALID_HANDLE_VALUE, 9600, 8, NOPARITY, ONESTOPBIT, false, false, 0));
     TempFolder dir;
     const std::string path = dir.Write("plain.txt", "x");
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(QuickCommSetup(file, 9600, 8, NOPARITY, ONESTOPBIT, false, false, 0));
-    CloseHandle(file);
+    OwnedFile file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    EXPECT_FALSE(QuickCommSetup(file.get(), 9600, 8, NOPARITY, ONESTOPBIT, false, false, 0));
 }
 
 TEST(QuickComm, SetsUpARealLine) {
     PtyRig rig;
     ASSERT_TRUE(rig.ok()) << rig.error();
     const std::string name = "\\\\.\\" + rig.portName();
-    HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+    OwnedFile port(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(port.valid()) << GetLastError();
     // A Linux pty keeps 8 data bits without parity whatever is set; baud
     // rate, stop bits and flow control it keeps.
-    ASSERT_TRUE(QuickCommSetup(port, 19200, 8, NOPARITY, TWOSTOPBITS, true, false, DTR_CONTROL_DISABLE))
+    ASSERT_TRUE(QuickCommSetup(port.get(), 19200, 8, NOPARITY, TWOSTOPBITS, true, false, DTR_CONTROL_DISABLE))
         << GetLastError();
     DCB dcb = {};
     dcb.DCBlength = sizeof dcb;
-    ASSERT_TRUE(GetCommState(port, &dcb));
+    ASSERT_TRUE(GetCommState(port.get(), &dcb));
     EXPECT_EQ(dcb.BaudRate, 19200u);
     EXPECT_EQ(dcb.ByteSize, 8);
     EXPECT_EQ(dcb.Parity, NOPARITY);
     EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
     EXPECT_TRUE(dcb.fOutX);
     COMMTIMEOUTS timeouts = {};
-    ASSERT_TRUE(GetCommTimeouts(port, &timeouts));
+    ASSERT_TRUE(GetCommTimeouts(port.get(), &timeouts));
     EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
     EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
     EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 1000u);
     EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
     DWORD mask = 0;
-    ASSERT_TRUE(GetCommMask(port, &mask));
+    ASSERT_TRUE(GetCommMask(port.get(), &mask));
     EXPECT_EQ(mask, static_cast<DWORD>(EV_CTS | EV_DSR | EV_RLSD | EV_BREAK | EV_ERR));
     // The line carries bytes both ways.
     DWORD written = 0;
-    ASSERT_TRUE(WriteFile(port, "G0\r\n", 4, &written, nullptr));
+    ASSERT_TRUE(WriteFile(port.get(), "G0\r\n", 4, &written, nullptr));
     EXPECT_EQ(rig.MachineRead(4, 2000), "G0\r\n");
     ASSERT_TRUE(rig.MachineWrite("%\n"));
     char in[8] = {};
     DWORD read = 0;
-    ASSERT_TRUE(ReadFile(port, in, 2, &read, nullptr));
+    ASSERT_TRUE(ReadFile(port.get(), in, 2, &read, nullptr));
     EXPECT_EQ(std::string(in, read), "%\n");
-    CloseHandle(port);
 }
 
 }  // namespace

@@ -43,21 +43,19 @@ std::string KindAndText(const std::string& line) {
 class LogMutexHeld {
 public:
     LogMutexHeld() {
-        mutex_ = CreateMutexExA(nullptr, "Global\\VESKOSYSLOGMTX", 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
-        EXPECT_NE(mutex_, nullptr) << GetLastError();
-        const DWORD result = mutex_ ? WaitForSingleObject(mutex_, 60000) : WAIT_FAILED;
+        mutex_.reset(CreateMutexExA(nullptr, "Global\\VESKOSYSLOGMTX", 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+        EXPECT_TRUE(mutex_.valid()) << GetLastError();
+        const DWORD result = mutex_ ? WaitForSingleObject(mutex_.get(), 60000) : WAIT_FAILED;
         EXPECT_TRUE(result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) << result;
     }
     ~LogMutexHeld() {
-        if (mutex_ == nullptr) return;
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
+        if (mutex_) ReleaseMutex(mutex_.get());
     }
     LogMutexHeld(const LogMutexHeld&) = delete;
     LogMutexHeld& operator=(const LogMutexHeld&) = delete;
 
 private:
-    HANDLE mutex_;
+    OwnedHandle mutex_;
 };
 
 // Publishes a log folder of its own (and optionally a size limit) for the test.
@@ -75,13 +73,12 @@ protected:
     std::string Log(const std::string& name) const { return folder + "\\" + name + ".log"; }
     std::string Old(const std::string& name) const { return folder + "\\" + name + ".old"; }
     static void MakeFileOfSize(const std::string& path, int64_t size) {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        OwnedFile f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(f.valid());
         LARGE_INTEGER at;
         at.QuadPart = size;
-        ASSERT_TRUE(SetFilePointerEx(f, at, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(f));
-        CloseHandle(f);
+        ASSERT_TRUE(SetFilePointerEx(f.get(), at, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(f.get()));
     }
     TempFolder dir;
     std::string folder;
@@ -152,23 +149,23 @@ TEST_F(SysLogs, LinesGoToTheFileOfTheirLogName) {
 
 TEST_F(SysLogs, MutexHeldElsewhereDelaysTheLineButNeverLosesIt) {
     SysLog(0x999, "makes the mutex");
-    HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "Global\\VESKOSYSLOGMTX");
-    ASSERT_NE(mutex, nullptr) << GetLastError();
+    OwnedHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, "Global\\VESKOSYSLOGMTX"));
+    ASSERT_TRUE(mutex.valid()) << GetLastError();
     // Another thread holds it beyond the wait of 500 ms; the log is too big.
-    HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    OwnedHandle taken(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    OwnedHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     std::thread holder([&] {
-        WaitForSingleObject(mutex, INFINITE);
-        SetEvent(taken);
-        WaitForSingleObject(done, 10000);
-        ReleaseMutex(mutex);
+        WaitForSingleObject(mutex.get(), INFINITE);
+        SetEvent(taken.get());
+        WaitForSingleObject(done.get(), 10000);
+        ReleaseMutex(mutex.get());
     });
-    ASSERT_EQ(WaitForSingleObject(taken, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
     MakeFileOfSize(Log("System"), 1048577);
     const DWORD start = GetTickCount();
     SysLog(0x999, "without the mutex");
     EXPECT_GE(GetTickCount() - start, 450u);
-    SetEvent(done);
+    SetEvent(done.get());
     holder.join();
     // Appended, and not moved aside without the mutex.
     EXPECT_FALSE(TempFolder::Exists(Old("System")));
@@ -176,9 +173,7 @@ TEST_F(SysLogs, MutexHeldElsewhereDelaysTheLineButNeverLosesIt) {
     const std::vector<std::string> added = Lines(bytes.substr(1048577));
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(KindAndText(added[0]), "I without the mutex");
-    CloseHandle(taken);
-    CloseHandle(done);
-    CloseHandle(mutex);
+    taken.reset();
 }
 
 TEST_F(SysLogs, MissingFoldersAreMade) {

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "system/Owned.h"
+
 class TempFolder {
 public:
     TempFolder() {
@@ -51,20 +53,18 @@ public:
     }
 
     static void WriteFile(const std::string& full, const std::string& bytes) {
-        FILE* f = fopen(full.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << full;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        OwnedCFile f(fopen(full.c_str(), "wb"));
+        ASSERT_TRUE(f.valid()) << full;
+        fwrite(bytes.data(), 1, bytes.size(), f.get());
     }
     // The file's bytes, or "<missing>".
     static std::string Read(const std::string& full) {
-        FILE* f = fopen(full.c_str(), "rb");
-        if (f == nullptr) return "<missing>";
+        OwnedCFile f(fopen(full.c_str(), "rb"));
+        if (!f) return "<missing>";
         std::string bytes;
         char block[4096];
         size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-        fclose(f);
+        while ((n = fread(block, 1, sizeof block, f.get())) > 0) bytes.append(block, n);
         return bytes;
     }
     static bool Exists(const std::string& full) {
@@ -73,14 +73,13 @@ public:
     // Entries of a folder other than "." and "..".
     static int CountEntries(const std::string& folder) {
         WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return 0;
+        OwnedFind find(FindFirstFileA((folder + "\\*").c_str(), &data));
+        if (!find) return 0;
         int count = 0;
         do {
             std::string name = data.cFileName;
             if (name != "." && name != "..") ++count;
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &data));
         return count;
     }
 
@@ -98,8 +97,8 @@ private:
     }
     static void RemoveAll(const std::wstring& folder) {
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
+        OwnedFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+        if (find) {
             do {
                 std::wstring name = data.cFileName;
                 if (name == L"." || name == L"..") continue;
@@ -109,8 +108,8 @@ private:
                     RemoveAll(entry);
                 else
                     DeleteFileW(entry.c_str());
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
+            } while (FindNextFileW(find.get(), &data));
+            find.reset();
         }
         SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_DIRECTORY);
         RemoveDirectoryW(folder.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/Owned.h"
 #include "text/NumberText.h"
 
 namespace {
@@ -52,11 +53,10 @@ DWORD RunProgram(const char* name) {
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 30000);
+    OwnedHandle child(process.hProcess), thread(process.hThread);
+    WaitForSingleObject(child.get(), 30000);
     DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(child.get(), &code);
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include "config/GIniFile.h"
 #include "host/PluginHost.h"
 #include "serial/RunResults.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -50,10 +51,10 @@ TEST_F(ProtocolRunSettings, FirstRunCompletesTheSettingsFile) {
 TEST_F(ProtocolRunSettings, UnreadableSettingsFileIsNotWritten) {
     const std::string body = "[STANDARDSERIAL]\r\nCOMPORT = COM249\r\n";
     const std::string path = folder.Write("held.ini", body);
-    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    OwnedFile holder(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
     RunOnce(path);
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(TempFolder::Read(path), body);
 }
 

@@ -6,6 +6,7 @@
 #include "host/PluginHost.h"
 #include "serial/RunResults.h"
 #include "support/PtyRig.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -18,10 +19,9 @@ public:
         static int counter = 0;
         path_ = std::string(folder) + "didoviri-run-" + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(++counter) + ".ini";
-        HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        OwnedFile h(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         DWORD n = 0;
-        WriteFile(h, body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
-        CloseHandle(h);
+        WriteFile(h.get(), body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
     }
     ~SettingsFile() { DeleteFileA(path_.c_str()); }
     const std::string& path() const { return path_; }
@@ -61,10 +61,9 @@ TEST_F(ProtocolRunTest, ThreadRunsUntilProtocolStop) {
     EXPECT_EQ(record->engine, nullptr);
     // The port was closed: it opens again.
     const std::string device = "\\\\.\\" + rig.portName();
-    HANDLE port = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
-    EXPECT_NE(port, INVALID_HANDLE_VALUE);
-    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+    OwnedFile port(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED, nullptr));
+    EXPECT_TRUE(port.valid());
 }
 
 // A failed open started no thread: ProtocolStop must not wait for one.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/Owned.h"
 #include "text/StdStrings.h"
 #include "text/regex/EcmaSearch.h"
 
@@ -138,13 +139,13 @@ DWORD WINAPI CheckOnThread(void* cases) {
 // The transfer's I/O thread has a stack of 256 KB.
 TEST(EcmaSearch, BackReferencesOnAMegabyteWithTheTransferStack) {
     const std::vector<LongCase> cases = LongCases();
-    HANDLE thread = CreateThread(nullptr, 256 * 1024, CheckOnThread, const_cast<std::vector<LongCase>*>(&cases),
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    OwnedHandle thread(CreateThread(nullptr, 256 * 1024, CheckOnThread, const_cast<std::vector<LongCase>*>(&cases),
+                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    ASSERT_TRUE(thread.valid());
+    ASSERT_EQ(WaitForSingleObject(thread.get(), INFINITE), WAIT_OBJECT_0);
     DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
+    GetExitCodeThread(thread.get(), &code);
+    thread.reset();
     EXPECT_EQ(code, 0u);
 }
 

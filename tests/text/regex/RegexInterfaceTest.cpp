@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "system/Owned.h"
 #include "text/regex/Regex.h"
 #include "text/regex/RegexProgram.h"
 #include "text/regex/RegexCases.h"
@@ -484,13 +485,13 @@ DWORD WINAPI CompileAndMatchDeep(void* arg) {
 TEST(RegexBounds, DeepPatternsFitATransferThreadStack) {
     StackRun run;
     // The I/O thread of a transfer has 256 KB of stack.
-    HANDLE thread = CreateThread(nullptr, 256 * 1024, CompileAndMatchDeep, &run,
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    OwnedHandle thread(CreateThread(nullptr, 256 * 1024, CompileAndMatchDeep, &run,
+                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    ASSERT_TRUE(thread.valid());
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 60000), WAIT_OBJECT_0);
     DWORD code = 0;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
+    GetExitCodeThread(thread.get(), &code);
+    thread.reset();
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(run.compileRc, 0);
     EXPECT_EQ(run.matchRc, 0);
