@@ -201,8 +201,9 @@ struct TrailEntry {
 template <class Set>
 class Matcher {
 public:
-    Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags)
-        : g_(g), ops_(g->ops), steps_(g->steps), frontier_(g->frontier),
+    Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags,
+            bool tables = true)
+        : g_(g), ops_(g->ops), steps_(tables ? g->steps : nullptr), frontier_(tables ? g->frontier : nullptr),
           lastState_(static_cast<size_t>(g->last_state)), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
         hasLineAnchors_ = g->bol_count + g->eol_count > 0;
         if (steps_ != nullptr) {
@@ -263,6 +264,18 @@ private:
         if constexpr (std::is_same_v<Set, WordSet>) {
             if (steps_ != nullptr) {
                 aft.Add(Reach(bef.Bits() & steps_->byte[static_cast<uint8_t>(*p)], es));
+                return;
+            }
+        } else {
+            if (frontier_ != nullptr && es == lastState_) {
+                const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(*p) * frontier_->words;
+                const uint32_t* start = frontier_->start;
+                const uint32_t* list = frontier_->list;
+                for (size_t i = 0; i < bef.Count(); i++) {
+                    const size_t pc = bef.At(i);
+                    if (pc >= es || !((takers[pc / 32] >> (pc % 32)) & 1)) continue;
+                    for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
+                }
                 return;
             }
         }
@@ -1347,7 +1360,7 @@ int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatc
     }
     int result;
     {
-        Matcher<ByteSet> matcher(g, string, begin, end, eflags);
+        Matcher<ByteSet> matcher(g, string, begin, end, eflags, kind != MatcherKind::Stepwise);
         matcher.AttachStates(states + 4 * n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(states));
         result = matcher.Run(nmatch, pmatch);
     }

@@ -112,7 +112,9 @@ inline constexpr int32_t kSmallMatcherStates = 32;
 
 // Which matcher regexec uses: by program size, or one of the two forced
 // (a test seam; forcing the small one on a larger program gives REG_INVARG).
-enum class MatcherKind { Automatic, Small, Large };
+// Stepwise is the byte-per-state matcher without the program's tables,
+// stepping operation by operation, for any program.
+enum class MatcherKind { Automatic, Small, Large, Stepwise };
 
 // The stepping tables of a program of at most kSmallMatcherStates
 // operations (malloc'ed, the caller owns them), or null without memory.

@@ -343,6 +343,8 @@ TEST(RegexMatchTable, EveryRowThroughBothMatchers) {
             << "regexec, " << RowText(row);
         EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Large), row.expected)
             << "byte-per-state matcher, " << RowText(row);
+        EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Stepwise), row.expected)
+            << "byte-per-state matcher without tables, " << RowText(row);
         if (re.program->states <= kSmallMatcherStates) {
             EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Small), row.expected)
                 << "one-word matcher, " << RowText(row);
