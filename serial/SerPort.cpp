@@ -90,8 +90,9 @@ bool SerPort::SetPortName(const char* name) {
 
 // ---- Opening and closing --------------------------------------------------
 
-int SerPort::Open() {
+int SerPort::Open(const PortSettings& settings) {
     CommApi& api = Comm();
+    settings_ = settings;
     threadEnded = false;
     outputComplete = false;
     thread = nullptr;  // a thread of an earlier open has ended: no one waits for it
@@ -99,9 +100,9 @@ int SerPort::Open() {
                                FILE_FLAG_OVERLAPPED, nullptr));
     if (!port) return kOpenPortFailed;
 
-    const DWORD inQueue = parityCheck ? 1024 : 4096;
-    const DWORD mask = kEventMask | (useEventChar ? EV_RXFLAG : 0);
-    COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
+    const DWORD inQueue = settings_.parityCheck ? 1024 : 4096;
+    const DWORD mask = kEventMask | (settings_.useEventChar ? EV_RXFLAG : 0);
+    COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(settings_.readTotalTimeout), 0, 0};
     if (!api.SetupComm(port.get(), inQueue, 0) || !api.SetCommMask(port.get(), mask) ||
         !api.PurgeComm(port.get(), kPurgeAll) || api.SetCommTimeouts(port.get(), &timeouts) != TRUE) {
         port.reset();
@@ -148,40 +149,40 @@ bool SerPort::ApplyDcb() {
     DCB d{};
     d.DCBlength = sizeof(DCB);
     static_assert(sizeof(DCB) == 28);
-    d.BaudRate = static_cast<DWORD>(baudRate);
-    d.ByteSize = dataBits;
-    d.Parity = parity;
-    d.StopBits = stopBits;
+    d.BaudRate = static_cast<DWORD>(settings_.baudRate);
+    d.ByteSize = settings_.dataBits;
+    d.Parity = settings_.parity;
+    d.StopBits = settings_.stopBits;
     d.fBinary = 1;
-    d.fParity = parityCheck;
-    d.fOutxCtsFlow = ctsFlow;
-    d.fOutxDsrFlow = dsrFlow;
-    d.fDtrControl = dsrFlow      ? DTR_CONTROL_HANDSHAKE
-                    : dtrEnabled ? DTR_CONTROL_ENABLE
+    d.fParity = settings_.parityCheck;
+    d.fOutxCtsFlow = settings_.ctsFlow;
+    d.fOutxDsrFlow = settings_.dsrFlow;
+    d.fDtrControl = settings_.dsrFlow      ? DTR_CONTROL_HANDSHAKE
+                    : settings_.dtrEnabled ? DTR_CONTROL_ENABLE
                                  : DTR_CONTROL_DISABLE;
-    d.fDsrSensitivity = dsrSensitivity;
+    d.fDsrSensitivity = settings_.dsrSensitivity;
     d.fTXContinueOnXoff = 0;
-    d.fOutX = outXonXoff;
-    d.fInX = inXonXoff;
-    d.fErrorChar = replaceParityErrors && parityCheck;
-    d.fNull = discardNul;
-    d.fRtsControl = ctsFlow      ? RTS_CONTROL_HANDSHAKE
-                    : rtsEnabled ? RTS_CONTROL_ENABLE
+    d.fOutX = settings_.outXonXoff;
+    d.fInX = settings_.inXonXoff;
+    d.fErrorChar = settings_.replaceParityErrors && settings_.parityCheck;
+    d.fNull = settings_.discardNul;
+    d.fRtsControl = settings_.ctsFlow      ? RTS_CONTROL_HANDSHAKE
+                    : settings_.rtsEnabled ? RTS_CONTROL_ENABLE
                                  : RTS_CONTROL_DISABLE;
     d.fAbortOnError = 0;
-    d.XonLim = static_cast<WORD>(xonLimit & 0xFFFF);
-    d.XoffLim = static_cast<WORD>(xoffLimit & 0xFFFF);
-    d.XonChar = static_cast<char>(xonChar);
-    d.XoffChar = static_cast<char>(xoffChar);
-    d.ErrorChar = static_cast<char>(errorChar);
+    d.XonLim = static_cast<WORD>(settings_.xonLimit & 0xFFFF);
+    d.XoffLim = static_cast<WORD>(settings_.xoffLimit & 0xFFFF);
+    d.XonChar = static_cast<char>(settings_.xonChar);
+    d.XoffChar = static_cast<char>(settings_.xoffChar);
+    d.ErrorChar = static_cast<char>(settings_.errorChar);
     d.EofChar = 0;
-    d.EvtChar = useEventChar ? static_cast<char>(eventChar) : 0;
+    d.EvtChar = settings_.useEventChar ? static_cast<char>(settings_.eventChar) : 0;
     dcb = d;
     return Comm().SetCommState(port.get(), &dcb) == TRUE;
 }
 
 bool SerPort::SetReadTimeout() {
-    COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(readTotalTimeout), 0, 0};
+    COMMTIMEOUTS timeouts = {0, 0, static_cast<DWORD>(settings_.readTotalTimeout), 0, 0};
     return Comm().SetCommTimeouts(port.get(), &timeouts) == TRUE;
 }
 
@@ -406,7 +407,7 @@ void SerPort::FinishThread() {
 // False when the cancel event ended the wait for CTS.
 bool SerPort::SmtHandshake() {
     CommApi& api = Comm();
-    if (receiving) {
+    if (settings_.receiving) {
         EscapeFunction(SETDTR);
         EscapeFunction(CLRRTS);
         api.Sleep(200);
@@ -440,14 +441,14 @@ int SerPort::ThreadMain() {
     OnThreadStart();
 
     lineState = 0;
-    if (ctsFlow || rtsEnabled) lineState |= kLineRts;
-    if (dsrFlow || dtrEnabled) lineState |= kLineDtr;
+    if (settings_.ctsFlow || settings_.rtsEnabled) lineState |= kLineRts;
+    if (settings_.dsrFlow || settings_.dtrEnabled) lineState |= kLineDtr;
     PollModemStatus();
     OnModemStatus(modemStatus);
     PollCommError();
     OnComStat(&comStat);
 
-    if (smt && !SmtHandshake()) {
+    if (settings_.smt && !SmtHandshake()) {
         FinishThread();
         return 0;
     }
@@ -579,7 +580,7 @@ bool SerPort::WriteStep() {
     int count = GetDataToSend(writeBuffer_);
     if (count > kPortBufferSize) count = kPortBufferSize;
     if (count <= 0) return true;
-    if (smt) {
+    if (settings_.smt) {
         // SMT machines want even parity in bit 7.
         for (int i = 0; i < count; ++i) {
             uint8_t low = writeBuffer_[i] & 0x7F;
@@ -639,7 +640,7 @@ bool SerPort::WaitStep() {
     if (quick && ++loop_.quickRounds < kQuickRounds && now == loop_.lastWaitTick) return true;
     loop_.quickRounds = 0;
 
-    if (outXonXoff || inXonXoff) NotifyCommError(PollCommError());
+    if (settings_.outXonXoff || settings_.inXonXoff) NotifyCommError(PollCommError());
 
     // The wake-up and cancel events are always waited for, also when
     // nothing is pending (on a pty WaitCommEvent fails and an engine that

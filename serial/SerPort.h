@@ -5,7 +5,7 @@
 //
 // Threads: the host's thread calls Open, StopThread and (after the thread has
 // ended) Close; every virtual operation except OnOpen runs on the I/O thread.
-// Settings are written before Open and only read afterwards.
+// The settings are copied by Open and only read afterwards.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +30,35 @@ constexpr int kPortBufferSize = 1024;
 // Room for any text of the four text helpers.
 constexpr size_t kPortTextSize = 128;
 
+// The line settings of a port, handed to Open; the initial values are the
+// port's defaults.
+struct PortSettings {
+    int32_t baudRate = 9600;
+    uint8_t dataBits = 8;
+    uint8_t parity = NOPARITY;      // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    uint8_t stopBits = ONESTOPBIT;  // 0 one, 1 one and a half, 2 two
+    bool outXonXoff = false;
+    bool inXonXoff = false;
+    uint8_t xonChar = 17;
+    uint8_t xoffChar = 19;
+    int32_t xonLimit = 100;
+    int32_t xoffLimit = 100;
+    bool dsrFlow = false;
+    bool dtrEnabled = false;
+    bool dsrSensitivity = false;
+    bool ctsFlow = false;
+    bool rtsEnabled = false;
+    bool replaceParityErrors = false;
+    uint8_t errorChar = 35;
+    bool parityCheck = false;
+    bool discardNul = false;
+    int32_t readTotalTimeout = 5000;  // ms
+    bool useEventChar = false;
+    uint8_t eventChar = 0;
+    bool smt = false;
+    bool receiving = false;
+};
+
 class SerPort {
 public:
     SerPort();
@@ -41,13 +70,15 @@ public:
     // would name another port.
     bool SetPortName(const char* name);
 
-    // Opens and configures the port, calls OnOpen, creates the events and
-    // starts the I/O thread. 0, or 313 (open), 318 (queues, mask, purge or
+    // Keeps a copy of the settings, opens and configures the port, calls
+    // OnOpen, creates the events and starts the I/O thread. 0, or 313 (open), 318 (queues, mask, purge or
     // time-outs), 320 (DCB), OnOpen's non-zero result, 9 (events or thread).
     // Every failure leaves the port and the events closed.
-    int Open();
+    int Open(const PortSettings& settings);
+    // The settings of the last Open.
+    const PortSettings& portSettings() const { return settings_; }
 
-    // Fills the DCB from the settings and hands it to SetCommState; true when
+    // Fills the DCB from the settings of Open and hands it to SetCommState; true when
     // that returns TRUE. The DCB is kept in `dcb` either way.
     bool ApplyDcb();
 
@@ -136,31 +167,6 @@ public:
     CWinThread* thread = nullptr;
     char deviceName[104] = {};
 
-    // Settings (written before Open).
-    int32_t baudRate = 9600;
-    uint8_t dataBits = 8;
-    uint8_t parity = NOPARITY;      // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    uint8_t stopBits = ONESTOPBIT;  // 0 one, 1 one and a half, 2 two
-    bool outXonXoff = false;
-    bool inXonXoff = false;
-    uint8_t xonChar = 17;
-    uint8_t xoffChar = 19;
-    int32_t xonLimit = 100;
-    int32_t xoffLimit = 100;
-    bool dsrFlow = false;
-    bool dtrEnabled = false;
-    bool dsrSensitivity = false;
-    bool ctsFlow = false;
-    bool rtsEnabled = false;
-    bool replaceParityErrors = false;
-    uint8_t errorChar = 35;
-    bool parityCheck = false;
-    bool discardNul = false;
-    int32_t readTotalTimeout = 5000;  // ms
-    bool useEventChar = false;
-    uint8_t eventChar = 0;
-    bool smt = false;
-    bool receiving = false;
 
     // Set by the I/O thread when a send finished with every byte handed to
     // the port and no write pending; read by Close. Cleared by Open.
@@ -210,6 +216,7 @@ private:
     // Owned by the outstanding operations. They live in the object, not on the
     // thread's stack, because a pending WaitCommEvent or read may complete
     // into them after the loop has ended, until Close has run.
+    PortSettings settings_;  // written by Open, before the thread starts
     // The owners of the three OVERLAPPEDs' events.
     CommEventHandle readEvent_;
     CommEventHandle writeEvent_;

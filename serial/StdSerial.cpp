@@ -66,76 +66,76 @@ void StdSerial::LoadSettings(const char* section, const char* settingsPath) {
     ini.SetDeferred(true);
     ini.SetSection(section);
 
-    ini.GetString("DEBUGFILE", debugFile, sizeof debugFile);
-    ini.GetString("COMPORT", comPort, sizeof comPort);
-    SetPortName(comPort);
-    baudRate = ReadInt(ini, "BAUDRATE", 9600);
-    stopBits = static_cast<uint8_t>(ini.GetListIndex("STOPBITS", kStopBits, 0, 2));
-    dataBits = static_cast<uint8_t>(ini.GetIntInRange("DATABITS", 8, 4, 8));
-    parity = static_cast<uint8_t>(ini.GetListIndex("PARITY", kParity, 0, 4));
-    dtrEnabled = ini.GetBool("DTR_ENABLED", true);
-    rtsEnabled = ini.GetBool("RTS_ENABLED", true);
-    flowControl = ini.GetListIndex("FLOWCONTROL", kFlowControl, 0, 3);
-    outXonXoff = inXonXoff = (flowControl & kFlowSoftware) != 0;
-    ctsFlow = (flowControl & kFlowHardware) != 0;
+    ini.GetString("DEBUGFILE", settings.debugFile, sizeof settings.debugFile);
+    ini.GetString("COMPORT", settings.comPort, sizeof settings.comPort);
+    SetPortName(settings.comPort);
+    settings.port.baudRate = ReadInt(ini, "BAUDRATE", 9600);
+    settings.port.stopBits = static_cast<uint8_t>(ini.GetListIndex("STOPBITS", kStopBits, 0, 2));
+    settings.port.dataBits = static_cast<uint8_t>(ini.GetIntInRange("DATABITS", 8, 4, 8));
+    settings.port.parity = static_cast<uint8_t>(ini.GetListIndex("PARITY", kParity, 0, 4));
+    settings.port.dtrEnabled = ini.GetBool("DTR_ENABLED", true);
+    settings.port.rtsEnabled = ini.GetBool("RTS_ENABLED", true);
+    settings.flowControl = ini.GetListIndex("FLOWCONTROL", kFlowControl, 0, 3);
+    settings.port.outXonXoff = settings.port.inXonXoff = (settings.flowControl & kFlowSoftware) != 0;
+    settings.port.ctsFlow = (settings.flowControl & kFlowHardware) != 0;
     // The machine's RTS/CTS handshake needs DTR up whatever DTR_ENABLED says.
-    if (ctsFlow) dtrEnabled = true;
-    dsrFlow = false;
-    parityCheck = replaceParityErrors = ini.GetBool("USEPARITY", false);
-    errorChar = static_cast<uint8_t>(ReadInt(ini, "PARITYINSERT", 35));
-    xonChar = static_cast<uint8_t>(ReadInt(ini, "XONCHAR", 17));
-    xoffChar = static_cast<uint8_t>(ReadInt(ini, "XOFFCHAR", 19));
+    if (settings.port.ctsFlow) settings.port.dtrEnabled = true;
+    settings.port.dsrFlow = false;
+    settings.port.parityCheck = settings.port.replaceParityErrors = ini.GetBool("USEPARITY", false);
+    settings.port.errorChar = static_cast<uint8_t>(ReadInt(ini, "PARITYINSERT", 35));
+    settings.port.xonChar = static_cast<uint8_t>(ReadInt(ini, "XONCHAR", 17));
+    settings.port.xoffChar = static_cast<uint8_t>(ReadInt(ini, "XOFFCHAR", 19));
 
     CString text;
     ini.GetString("RECV_CRLF", text);
-    recvCrlfAuto = EqualNoCase(text.GetString(), "AUTO");
-    recvCrlf = recvCrlfAuto ? CodeList() : ParseCodeList(text);
-    recvOmitString = ReadCodeList(ini, "RECV_OMMITSTRING");
-    recvOmitLines = ReadCodeList(ini, "RECV_OMMITLINES");
+    settings.recvCrlfAuto = EqualNoCase(text.GetString(), "AUTO");
+    settings.recvCrlf = settings.recvCrlfAuto ? CodeList() : ParseCodeList(text);
+    settings.recvOmitString = ReadCodeList(ini, "RECV_OMMITSTRING");
+    settings.recvOmitLines = ReadCodeList(ini, "RECV_OMMITLINES");
     ini.GetString("RECV_REMOVECHAR", text);
     if (EqualNoCase(text.GetString(), "NONE"))
-        recvRemoveChars = CodeList();
+        settings.recvRemoveChars = CodeList();
     else if (EqualNoCase(text.GetString(), "ASCII0"))
-        recvRemoveChars = CodeList(kNulOnly, 1);
+        settings.recvRemoveChars = CodeList(kNulOnly, 1);
     else if (EqualNoCase(text.GetString(), "ASCII0TO31"))
-        recvRemoveChars = CodeList(kAllControlChars, 32);
+        settings.recvRemoveChars = CodeList(kAllControlChars, 32);
     else
-        recvRemoveChars = ParseCodeList(text);
-    recvStartTrigger = ReadCodeList(ini, "RECV_STARTTRIG");
-    recvEndTrigger = ReadCodeList(ini, "RECV_ENDTRIG");
-    recvTimeout = ReadInt(ini, "RECV_TIMEOUT", 5000);
-    recvSendXon = ini.GetBool("RECV_SENDXON", false);
-    recvFeedStart = ReadCodeList(ini, "RECV_FEEDSTART");
-    recvNoSaveEmpty = ini.GetBool("RECV_NOSAVEEMPTY", false);
+        settings.recvRemoveChars = ParseCodeList(text);
+    settings.recvStartTrigger = ReadCodeList(ini, "RECV_STARTTRIG");
+    settings.recvEndTrigger = ReadCodeList(ini, "RECV_ENDTRIG");
+    settings.recvTimeout = ReadInt(ini, "RECV_TIMEOUT", 5000);
+    settings.recvSendXon = ini.GetBool("RECV_SENDXON", false);
+    settings.recvFeedStart = ReadCodeList(ini, "RECV_FEEDSTART");
+    settings.recvNoSaveEmpty = ini.GetBool("RECV_NOSAVEEMPTY", false);
 
-    tranCrlf = ReadCodeList(ini, "TRAN_CRLF");
-    tranOmitLines = ReadCodeList(ini, "TRAN_OMMITLINES");
-    tranDelayLines = ReadInt(ini, "TRAN_DELAYLINES", 0);
-    tranBreakCount = ReadInt(ini, "TRAN_BREAKCOUNT", 0);
-    tranTimeout = ReadInt(ini, "TRAN_TIMEOUT", 0);
-    tranRemoveWhiteSpace = ini.GetBool("TRAN_REMOVEWS", false);
-    tranStrip0 = ini.GetBool("TRAN_STRIP0", true);
-    isOkuma = ini.GetBool("INFO", "ISOKUMA", false);
-    if (isOkuma) {
-        okumaLead0 = ini.GetIntInRange("OKUMA", "LEAD0", 1, 0, 1000);
-        okumaTrail0 = ini.GetIntInRange("OKUMA", "TRAIL0", 1, 0, 1000);
+    settings.tranCrlf = ReadCodeList(ini, "TRAN_CRLF");
+    settings.tranOmitLines = ReadCodeList(ini, "TRAN_OMMITLINES");
+    settings.tranDelayLines = ReadInt(ini, "TRAN_DELAYLINES", 0);
+    settings.tranBreakCount = ReadInt(ini, "TRAN_BREAKCOUNT", 0);
+    settings.tranTimeout = ReadInt(ini, "TRAN_TIMEOUT", 0);
+    settings.tranRemoveWhiteSpace = ini.GetBool("TRAN_REMOVEWS", false);
+    settings.tranStrip0 = ini.GetBool("TRAN_STRIP0", true);
+    settings.isOkuma = ini.GetBool("INFO", "ISOKUMA", false);
+    if (settings.isOkuma) {
+        settings.okumaLead0 = ini.GetIntInRange("OKUMA", "LEAD0", 1, 0, 1000);
+        settings.okumaTrail0 = ini.GetIntInRange("OKUMA", "TRAIL0", 1, 0, 1000);
     }
-    tranTabToSpace = ini.GetBool("TRAN_TABTOSPACE", false);
-    tranFeedStart = ReadCodeList(ini, "TRAN_FEEDSTART");
-    tranFeedEnd = ReadCodeList(ini, "TRAN_FEEDEND");
-    tranOmitEmpty = ini.GetBool("TRAN_OMITEMPTY", false);
-    tranWaitForXon = ini.GetBool("TRAN_WAITFORXON", false);
-    tranDoubleLf = ini.GetBool("TRAN_DOUBLELF", false);
-    tranRemoveChars = ReadCodeList(ini, "TRAN_REMCHAR");
-    tranStartTrigger = ReadCodeList(ini, "TRAN_STARTTRIG");
-    tranEndTrigger = ReadCodeList(ini, "TRAN_ENDTRIG");
-    smt = ini.GetBool("SMT_MODE", false);
+    settings.tranTabToSpace = ini.GetBool("TRAN_TABTOSPACE", false);
+    settings.tranFeedStart = ReadCodeList(ini, "TRAN_FEEDSTART");
+    settings.tranFeedEnd = ReadCodeList(ini, "TRAN_FEEDEND");
+    settings.tranOmitEmpty = ini.GetBool("TRAN_OMITEMPTY", false);
+    settings.tranWaitForXon = ini.GetBool("TRAN_WAITFORXON", false);
+    settings.tranDoubleLf = ini.GetBool("TRAN_DOUBLELF", false);
+    settings.tranRemoveChars = ReadCodeList(ini, "TRAN_REMCHAR");
+    settings.tranStartTrigger = ReadCodeList(ini, "TRAN_STARTTRIG");
+    settings.tranEndTrigger = ReadCodeList(ini, "TRAN_ENDTRIG");
+    settings.port.smt = ini.GetBool("SMT_MODE", false);
 
     // Fixed, whatever the file says.
-    joinLines = true;
-    readTotalTimeout = 1000;
-    xonLimit = 256;
-    xoffLimit = 256;
+    settings.joinLines = true;
+    settings.port.readTotalTimeout = 1000;
+    settings.port.xonLimit = 256;
+    settings.port.xoffLimit = 256;
 }
 
 // ---- Virtual operations ------------------------------------------------------
@@ -145,10 +145,10 @@ bool StdSerial::IsSendMode() const { return record != nullptr && (record->mode =
 bool StdSerial::IsReceiveMode() const { return record != nullptr && (record->mode == 2 || record->mode == 4); }
 
 void StdSerial::Log(const char* text) {
-    if (debugFile[0] == '\0' || text == nullptr) return;
+    if (settings.debugFile[0] == '\0' || text == nullptr) return;
     // Opened for each line, so the log is complete whenever the transfer
     // ends, however it ends.
-    OwnedCFile log(fopen(debugFile, "a"));
+    OwnedCFile log(fopen(settings.debugFile, "a"));
     if (!log) return;
     fprintf(log.get(), "%.*s\n", static_cast<int>(kLogTextLimit), text);
 }
@@ -170,8 +170,8 @@ int StdSerial::OnOpen() {
 
 void StdSerial::OnThreadStart() {
     waitingForXon = false;
-    if (IsSendMode() && outXonXoff && inXonXoff) {
-        if (tranWaitForXon) {
+    if (IsSendMode() && settings.port.outXonXoff && settings.port.inXonXoff) {
+        if (settings.tranWaitForXon) {
             // Until the machine's XON arrives the port must not take XON and
             // XOFF out of the data: it is how the engine sees that XON.
             dcb.fOutX = 0;
@@ -412,11 +412,11 @@ std::string StdSerial::ExpandTabs(const std::string& text) {
 std::string StdSerial::ExpandTabs(const char* text) { return ExpandTabs(std::string(text != nullptr ? text : "")); }
 
 void StdSerial::AppendLineEnd(std::string& line) const {
-    if (tranCrlf.IsSet()) line.append(reinterpret_cast<const char*>(tranCrlf.bytes()), static_cast<size_t>(tranCrlf.count()));
+    if (settings.tranCrlf.IsSet()) line.append(reinterpret_cast<const char*>(settings.tranCrlf.bytes()), static_cast<size_t>(settings.tranCrlf.count()));
 }
 
 bool StdSerial::StartsWithLineEnd(const uint8_t* bytes, int length) const {
-    if (!recvCrlf.IsSet()) return true;
-    if (bytes == nullptr || length < recvCrlf.count()) return false;
-    return memcmp(bytes, recvCrlf.bytes(), static_cast<size_t>(recvCrlf.count())) == 0;
+    if (!settings.recvCrlf.IsSet()) return true;
+    if (bytes == nullptr || length < settings.recvCrlf.count()) return false;
+    return memcmp(bytes, settings.recvCrlf.bytes(), static_cast<size_t>(settings.recvCrlf.count())) == 0;
 }

@@ -24,15 +24,10 @@
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
+#include "serial/TransferSettings.h"
 #include "serial/MonitorRing.h"
 
 struct RunRecord;
-
-// FLOWCONTROL values: bit 0 XON/XOFF both ways, bit 1 RTS/CTS.
-constexpr int kFlowNone = 0;
-constexpr int kFlowSoftware = 1;
-constexpr int kFlowHardware = 2;
-constexpr int kFlowBoth = 3;
 
 // Kinds of SetFinished.
 constexpr int kFinishSent = 1;
@@ -50,6 +45,7 @@ public:
     explicit StdSerial(RunRecord* record);
     ~StdSerial();
 
+    // Fills settings, and names the port after COMPORT.
     // Reads every setting from section (and INFO, OKUMA) of the INI file at
     // settingsPath through a store of its own, and sets the port's fixed
     // values. Reading writes each missing key, and each number it could not
@@ -60,6 +56,10 @@ public:
     // or one that does not end within the record's settings field, gives the
     // defaults and writes nothing.
     void LoadSettings(const char* section, const char* settingsPath);
+    TransferSettings settings;
+
+    // Opens the port with the settings' line settings (SerPort::Open).
+    int Open() { return SerPort::Open(settings.port); }
 
     // ---- Virtual operations ----
     void Log(const char* text) override;  // appends text + LF to DEBUGFILE
@@ -159,81 +159,6 @@ public:
     RunRecord* record;
     // Host's thread: the port, held from before Open until ProtocolStop.
     PortLock portLock;
-    bool done = false;  // I/O thread
-    MonitorBatch monitor;          // I/O thread: chunks not yet in the ring
-    ULONGLONG monitorSince = 0;    // I/O thread: tick of the batch's first chunk
-
-    // ---- Transfer state (I/O thread) ----
-    int32_t bytesSent = 0;
-    int32_t bytesReceived = 0;
-    int32_t writesCompleted = 0;  // lines sent, feeds included
-    int32_t linesReceived = 0;
-    int32_t commErrorCount = 0;
-    std::unique_ptr<TransferFile> file;  // owned; null when none
-    int64_t lastActivityTime = 0;
-    int64_t lastRateUpdateTime = 0;
-    int64_t lastProgressPostTime = 0;
-    int64_t firstByteTime = 0;
-    int64_t lastMainWindowPostTime = 0;
-    bool waitingForXon = false;  // sending holds until the machine's XON
-
-    // Sending.
-    int sendState = 0;        // 0 start feed, 1 lines, 2 end
-    bool firstLine = true;    // no line of the transfer read yet
-    int linesTowardEnd = 0;   // lines taken toward the record's end line
-    // Several whole lines to a write when no line delay is set (set by
-    // LoadSettings for a transfer); else one line to a write.
-    bool joinLines = false;
-    // What did not fit the port's 1024-byte buffer: handed out first.
-    std::string sendRest;
-    std::string sendLine;  // the line being read and filtered
-    // Where each piece in the chunk last handed out ends: a write counts
-    // the pieces it completed.
-    std::vector<int> sendUnitEnds;
-    // The wait for the output queue after the last write (GetTickCount64 ms).
-    uint64_t drainDeadline = 0;  // 0: not waiting yet
-    DWORD drainQueued = 0;       // bytes queued at the last look
-
-    // ---- Settings: written by LoadSettings on the host's thread before
-    // the port opens, only read afterwards. The port's own settings
-    // (baud rate, line, flow, characters, SMT) are SerPort's fields.
-    char debugFile[1024] = {};  // DEBUGFILE: the engine's debug log, "" = none
-    char comPort[1024] = {};    // COMPORT; the device name is "\\.\" + it
-    int flowControl = kFlowNone;  // FLOWCONTROL, as set into the port fields
-
-    // Receiving.
-    bool recvCrlfAuto = false;   // RECV_CRLF "AUTO": detect the line end
-    CodeList recvCrlf;           // RECV_CRLF: the line end
-    CodeList recvOmitString;     // RECV_OMMITSTRING: lines holding it are dropped
-    CodeList recvOmitLines;      // RECV_OMMITLINES: lines holding any of them are dropped
-    CodeList recvRemoveChars;    // RECV_REMOVECHAR: bytes removed from lines
-    CodeList recvStartTrigger;   // RECV_STARTTRIG
-    CodeList recvEndTrigger;     // RECV_ENDTRIG
-    int recvTimeout = 0;         // RECV_TIMEOUT: empty one-second reads that end a reception
-    bool recvSendXon = false;    // RECV_SENDXON
-    CodeList recvFeedStart;      // RECV_FEEDSTART
-    bool recvNoSaveEmpty = false;  // RECV_NOSAVEEMPTY
-
-    // Sending.
-    CodeList tranCrlf;           // TRAN_CRLF: appended to each line
-    CodeList tranOmitLines;      // TRAN_OMMITLINES
-    int tranDelayLines = 0;      // TRAN_DELAYLINES: ms before each line
-    int tranBreakCount = 0;      // TRAN_BREAKCOUNT: received bytes that stop a send, 0 = off
-    int tranTimeout = 0;         // TRAN_TIMEOUT: seconds without a write, 0 = off
-    bool tranRemoveWhiteSpace = false;  // TRAN_REMOVEWS
-    bool tranStrip0 = false;     // TRAN_STRIP0
-    bool isOkuma = false;        // INFO ISOKUMA: the header rewrite
-    int okumaLead0 = 0;          // OKUMA LEAD0 (read only with ISOKUMA)
-    int okumaTrail0 = 0;         // OKUMA TRAIL0 (read only with ISOKUMA)
-    bool tranTabToSpace = false; // TRAN_TABTOSPACE
-    CodeList tranFeedStart;      // TRAN_FEEDSTART
-    CodeList tranFeedEnd;        // TRAN_FEEDEND
-    bool tranOmitEmpty = false;  // TRAN_OMITEMPTY
-    bool tranWaitForXon = false; // TRAN_WAITFORXON
-    bool tranDoubleLf = false;   // TRAN_DOUBLELF: the file reader joins line breaks
-    CodeList tranRemoveChars;    // TRAN_REMCHAR
-    CodeList tranStartTrigger;   // TRAN_STARTTRIG
-    CodeList tranEndTrigger;     // TRAN_ENDTRIG
 
     // ==== Receiving (StdSerialReceive.cpp) ================================
     // Everything below runs on the I/O thread, except OpenReceiveTarget
@@ -279,6 +204,45 @@ public:
     // The end of a reception: the buffer's rest, filtered, to the target.
     void FlushReceivedData();
 
+
+private:
+    // The tests' look at the state (tests/support/EngineProbe.h).
+    friend struct EngineProbe;
+
+    // ---- The state of a transfer: the I/O thread's alone (set up by
+    // OnOpen on the host's thread before the thread starts) ----
+    bool done = false;
+    MonitorBatch monitor;          // chunks not yet in the ring
+    ULONGLONG monitorSince = 0;    // tick of the batch's first chunk
+
+    int32_t bytesSent = 0;
+    int32_t bytesReceived = 0;
+    int32_t writesCompleted = 0;  // lines sent, feeds included
+    int32_t linesReceived = 0;
+    int32_t commErrorCount = 0;
+    std::unique_ptr<TransferFile> file;  // owned; null when none
+    int64_t lastActivityTime = 0;
+    int64_t lastRateUpdateTime = 0;
+    int64_t lastProgressPostTime = 0;
+    int64_t firstByteTime = 0;
+    int64_t lastMainWindowPostTime = 0;
+    bool waitingForXon = false;  // sending holds until the machine's XON
+
+    // Sending.
+    int sendState = 0;        // 0 start feed, 1 lines, 2 end
+    bool firstLine = true;    // no line of the transfer read yet
+    int linesTowardEnd = 0;   // lines taken toward the record's end line
+    // What did not fit the port's 1024-byte buffer: handed out first.
+    std::string sendRest;
+    std::string sendLine;  // the line being read and filtered
+    // Where each piece in the chunk last handed out ends: a write counts
+    // the pieces it completed.
+    std::vector<int> sendUnitEnds;
+    // The wait for the output queue after the last write (GetTickCount64 ms).
+    uint64_t drainDeadline = 0;  // 0: not waiting yet
+    DWORD drainQueued = 0;       // bytes queued at the last look
+
+    // Receiving.
     uint8_t receiveBuffer[kReceiveBufferSize] = {};
     int receiveFill = 0;
     int receiveScanned = 0;       // buffer positions already known to hold no line end
@@ -290,7 +254,6 @@ public:
     int emptyReads = 0;           // empty one-second reads since the last byte
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
 
-private:
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
     void WriteReceiveOutput();  // the output area to the target, emptied
     void WriteToTarget(const uint8_t* bytes, int n);

@@ -61,16 +61,16 @@ int StdSerial::OpenReceiveTarget() {
 // ---- The port's operations ------------------------------------------------------
 
 int StdSerial::NextReceiveChunk(uint8_t* buffer) {
-    if (recvSendXon && !xonSent) {
+    if (settings.recvSendXon && !xonSent) {
         xonSent = true;
-        buffer[0] = xonChar;
+        buffer[0] = settings.port.xonChar;
         return 1;
     }
-    if (recvFeedStart.IsSet() && !feedStartSent) {
+    if (settings.recvFeedStart.IsSet() && !feedStartSent) {
         feedStartSent = true;
         // A code list holds at most 1022 bytes: it fits the port's buffer.
-        memcpy(buffer, recvFeedStart.bytes(), static_cast<size_t>(recvFeedStart.count()));
-        return recvFeedStart.count();
+        memcpy(buffer, settings.recvFeedStart.bytes(), static_cast<size_t>(settings.recvFeedStart.count()));
+        return settings.recvFeedStart.count();
     }
     return 0;
 }
@@ -83,7 +83,7 @@ void StdSerial::ReceivedData(const uint8_t* bytes, int count) {
     while (count > 0) {
         const int n = count < kPortBufferSize ? count : kPortBufferSize;
         const uint8_t* piece = bytes;
-        if (smt) {
+        if (settings.port.smt) {
             // SMT machines set bit 7 for parity; the program has 7-bit bytes.
             for (int i = 0; i < n; ++i) cleared[i] = bytes[i] & 0x7F;
             piece = cleared;
@@ -111,7 +111,7 @@ void StdSerial::ReceiveReadTimeout(int received) {
     // started yet never times out.
     if (received == 0 && firstByteTime != 0) {
         ++emptyReads;
-        if (emptyReads > recvTimeout) {
+        if (emptyReads > settings.recvTimeout) {
             EndReception(kStatusFinished);
             return;
         }
@@ -180,33 +180,33 @@ void StdSerial::UpdateReceiveRate(int elapsed) {
 bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendCrLf) {
     bool end = false;
     if (!receiveStarted) {
-        if (recvStartTrigger.IsSet()) {
-            const int at = FindBytes(line, length, recvStartTrigger.bytes(), recvStartTrigger.count());
+        if (settings.recvStartTrigger.IsSet()) {
+            const int at = FindBytes(line, length, settings.recvStartTrigger.bytes(), settings.recvStartTrigger.count());
             if (at < 0) return false;
             line += at;
             length -= at;
         }
         // The line that starts the reception is not searched for the end.
         receiveStarted = true;
-    } else if (recvEndTrigger.IsSet()) {
-        const int at = FindBytes(line, length, recvEndTrigger.bytes(), recvEndTrigger.count());
+    } else if (settings.recvEndTrigger.IsSet()) {
+        const int at = FindBytes(line, length, settings.recvEndTrigger.bytes(), settings.recvEndTrigger.count());
         if (at >= 0) {
-            length = at + recvEndTrigger.count();
+            length = at + settings.recvEndTrigger.count();
             end = true;
         }
     }
-    if (ContainsAnyByte(line, length, recvOmitLines.bytes(), recvOmitLines.count())) return end;
-    if (ContainsSequence(line, length, recvOmitString.bytes(), recvOmitString.count())) return end;
-    if (length == 0 && recvNoSaveEmpty) return end;
+    if (ContainsAnyByte(line, length, settings.recvOmitLines.bytes(), settings.recvOmitLines.count())) return end;
+    if (ContainsSequence(line, length, settings.recvOmitString.bytes(), settings.recvOmitString.count())) return end;
+    if (length == 0 && settings.recvNoSaveEmpty) return end;
 
     // A line never exceeds the assembly buffer, so it always fits an empty
     // output area; a full one is written first.
     if (receiveOutputFill + length + 2 > kReceiveOutputSize) WriteReceiveOutput();
     uint8_t* out = receiveOutput + receiveOutputFill;
     memcpy(out, line, static_cast<size_t>(length));
-    if (recvRemoveChars.IsSet()) {
-        RemoveListedBytes(out, &length, recvRemoveChars.bytes(), recvRemoveChars.count());
-        if (length == 0 && recvNoSaveEmpty) return end;
+    if (settings.recvRemoveChars.IsSet()) {
+        RemoveListedBytes(out, &length, settings.recvRemoveChars.bytes(), settings.recvRemoveChars.count());
+        if (length == 0 && settings.recvNoSaveEmpty) return end;
     }
     if (appendCrLf) {
         out[length++] = '\r';
@@ -241,8 +241,8 @@ bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {
 }
 
 bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
-    const int width = recvCrlfAuto ? 3 : recvCrlf.count();
-    const bool splitting = recvCrlfAuto || width > 0;
+    const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
+    const bool splitting = settings.recvCrlfAuto || width > 0;
     if (!splitting && receiveFill >= kReceiveBlock) {
         // Without a line end nothing is split: a block goes to the file as
         // it came. The reception is under way then, so the rest is not
@@ -265,9 +265,9 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     int p = receiveScanned;
     while (p <= receiveFill - width && !end) {
         int lineEnd = 0;
-        if (recvCrlfAuto)
+        if (settings.recvCrlfAuto)
             lineEnd = AutoLineEndWidth(receiveBuffer + p);
-        else if (memcmp(receiveBuffer + p, recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
+        else if (memcmp(receiveBuffer + p, settings.recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
             lineEnd = width;
         if (lineEnd == 0) {
             ++p;
@@ -303,7 +303,7 @@ void StdSerial::FlushReceivedData() {
     int fill = receiveFill;
     receiveFill = 0;
     receiveScanned = 0;
-    if (recvCrlfAuto) {
+    if (settings.recvCrlfAuto) {
         int first = 0;
         while (first < fill && !IsLineEndByte(receiveBuffer[first])) ++first;
         if (first < fill) {

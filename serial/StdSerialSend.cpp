@@ -23,7 +23,7 @@ constexpr uint64_t kDrainMarginMs = 1000;
 
 // The time the line takes for bytes at the port's settings: a start bit,
 // the data bits, the parity bit and the stop bits each.
-uint64_t LineTimeMs(const SerPort& port, DWORD bytes) {
+uint64_t LineTimeMs(const PortSettings& port, DWORD bytes) {
     if (port.baudRate <= 0) return 0;
     const uint64_t halfBits = 2 * (1 + uint64_t{port.dataBits} + (port.parity != NOPARITY ? 1 : 0)) +
                               (port.stopBits == ONESTOPBIT ? 2 : port.stopBits == ONE5STOPBITS ? 3 : 4);
@@ -60,12 +60,12 @@ int StdSerial::OpenForSending() {
         file.reset();
         return error;
     }
-    if (tranDoubleLf) file->SetJoinLineBreaks();
+    if (settings.tranDoubleLf) file->SetJoinLineBreaks();
     bool started = true;
     if (record->startLine >= 0)
         started = file->SkipLines(record->startLine);
-    else if (tranStartTrigger.IsSet())
-        started = file->FindStartTrigger(tranStartTrigger.bytes(), tranStartTrigger.count());
+    else if (settings.tranStartTrigger.IsSet())
+        started = file->FindStartTrigger(settings.tranStartTrigger.bytes(), settings.tranStartTrigger.count());
     if (!started) {
         OnThreadStop();
         return kStartNotFound;
@@ -84,8 +84,8 @@ bool StdSerial::RewriteOkumaHeader(std::string& line) const {
     if (first == std::string::npos || line[first] != '$' || !HasNoCase(line, "MIN")) return false;
     std::string text = line.substr(first + 1);
     if (const size_t percent = text.find('%'); percent != std::string::npos) text.resize(percent);
-    const size_t lead = static_cast<size_t>(std::max(okumaLead0, 0));
-    const size_t trail = static_cast<size_t>(std::max(okumaTrail0, 0));
+    const size_t lead = static_cast<size_t>(std::max(settings.okumaLead0, 0));
+    const size_t trail = static_cast<size_t>(std::max(settings.okumaTrail0, 0));
     // Not cut: a header that does not fit goes out as the file has it.
     if (lead + 1 + text.size() + trail + 1 > kOkumaArea) return false;
     std::string header(lead, '\0');
@@ -106,24 +106,24 @@ bool StdSerial::ReadNextSendLine(std::string& line, bool* cut) {
         const char* read = file->ReadLine(&length, &piece);
         if (read == nullptr) return false;
         line.assign(read, static_cast<size_t>(length));
-        if (tranOmitLines.IsSet() &&
-            ContainsAnyByte(Bytes(line), TextLength(line), tranOmitLines.bytes(), tranOmitLines.count()))
+        if (settings.tranOmitLines.IsSet() &&
+            ContainsAnyByte(Bytes(line), TextLength(line), settings.tranOmitLines.bytes(), settings.tranOmitLines.count()))
             continue;
-        if (tranOmitEmpty && line.empty()) continue;
-        if (isOkuma) RewriteOkumaHeader(line);
+        if (settings.tranOmitEmpty && line.empty()) continue;
+        if (settings.isOkuma) RewriteOkumaHeader(line);
         if (cut != nullptr) *cut = piece;
         return true;
     }
 }
 
 void StdSerial::FilterSendLine(std::string& line, bool appendLineEnd) const {
-    if (tranStrip0) EraseIf(line, [](char c) { return c == '\0'; });
-    if (tranRemoveWhiteSpace)
+    if (settings.tranStrip0) EraseIf(line, [](char c) { return c == '\0'; });
+    if (settings.tranRemoveWhiteSpace)
         EraseIf(line, [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; });
-    else if (tranTabToSpace)
+    else if (settings.tranTabToSpace)
         line = ExpandTabs(line);
-    if (tranRemoveChars.IsSet())
-        EraseIf(line, [this](char c) { return tranRemoveChars.Contains(static_cast<uint8_t>(c)); });
+    if (settings.tranRemoveChars.IsSet())
+        EraseIf(line, [this](char c) { return settings.tranRemoveChars.Contains(static_cast<uint8_t>(c)); });
     if (appendLineEnd) AppendLineEnd(line);
 }
 
@@ -132,7 +132,7 @@ int StdSerial::NextSendChunk(uint8_t* buffer) {
     // to a write: the line sees the same bytes in the same order, and each
     // write costs the platform far more than its bytes do. A line delay
     // keeps one line to a write, with the delay before each.
-    const bool severalLines = joinLines && tranDelayLines <= 0;
+    const bool severalLines = settings.joinLines && settings.tranDelayLines <= 0;
     int n = 0;
     sendUnitEnds.clear();
     for (;;) {
@@ -156,15 +156,15 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
     for (;;) {
         if (sendState == 0) {
             sendState = 1;
-            if (tranFeedStart.IsSet()) {
-                sendRest.assign(reinterpret_cast<const char*>(tranFeedStart.bytes()),
-                                static_cast<size_t>(tranFeedStart.count()));
+            if (settings.tranFeedStart.IsSet()) {
+                sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedStart.bytes()),
+                                static_cast<size_t>(settings.tranFeedStart.count()));
                 return true;
             }
             continue;
         }
         if (sendState == 1) {
-            if (tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(tranDelayLines));
+            if (settings.tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(settings.tranDelayLines));
             // The line's text reuses one buffer for the whole transfer.
             std::string& line = sendLine;
             bool cut = false;
@@ -172,8 +172,8 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             if (got && record->endLine < 0) {
                 // The first line is always sent, so a program that starts and
                 // ends with the same mark ('%') is sent whole.
-                if (!firstLine && tranEndTrigger.IsSet() &&
-                    FindBytes(Bytes(line), TextLength(line), tranEndTrigger.bytes(), tranEndTrigger.count()) >= 0)
+                if (!firstLine && settings.tranEndTrigger.IsSet() &&
+                    FindBytes(Bytes(line), TextLength(line), settings.tranEndTrigger.bytes(), settings.tranEndTrigger.count()) >= 0)
                     got = false;
             } else if (got) {
                 // Lines start..end, both counted like the start line. A start
@@ -184,9 +184,9 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             firstLine = false;
             if (!got) {
                 sendState = 2;
-                if (tranFeedEnd.IsSet()) {
-                    sendRest.assign(reinterpret_cast<const char*>(tranFeedEnd.bytes()),
-                                    static_cast<size_t>(tranFeedEnd.count()));
+                if (settings.tranFeedEnd.IsSet()) {
+                    sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedEnd.bytes()),
+                                    static_cast<size_t>(settings.tranFeedEnd.count()));
                     return true;
                 }
                 continue;
@@ -226,7 +226,7 @@ bool StdSerial::OutputDrained() {
         // again from what is left. Moving bytes is activity for the
         // transmit time-out too.
         drainQueued = stat.cbOutQue;
-        drainDeadline = now + LineTimeMs(*this, stat.cbOutQue) + kDrainMarginMs;
+        drainDeadline = now + LineTimeMs(portSettings(), stat.cbOutQue) + kDrainMarginMs;
         lastActivityTime = Now();
         return false;
     }
@@ -279,7 +279,7 @@ void StdSerial::ReceivedWhileSending(const uint8_t* bytes, int count) {
     memcpy(data, bytes, static_cast<size_t>(n));
     if (waitingForXon) {
         const int before = n;
-        RemoveListedBytes(data, &n, &xonChar, 1);
+        RemoveListedBytes(data, &n, &settings.port.xonChar, 1);
         if (n != before) {
             dcb.fOutX = 1;
             dcb.fInX = 1;
@@ -288,15 +288,15 @@ void StdSerial::ReceivedWhileSending(const uint8_t* bytes, int count) {
         }
         if (n == 0) return;
     }
-    if (smt)
+    if (settings.port.smt)
         for (int i = 0; i < n; ++i) data[i] &= 0x7F;
     bytesReceived += n;
-    if (tranBreakCount != 0 && bytesReceived >= tranBreakCount && !done) EndTransfer(kStatusBreakCount, false);
+    if (settings.tranBreakCount != 0 && bytesReceived >= settings.tranBreakCount && !done) EndTransfer(kStatusBreakCount, false);
 }
 
 void StdSerial::SendStatistics(int64_t now, int elapsed) {
-    if (tranTimeout > 0 && !done &&
-        difftime(static_cast<time_t>(now), static_cast<time_t>(lastActivityTime)) > tranTimeout)
+    if (settings.tranTimeout > 0 && !done &&
+        difftime(static_cast<time_t>(now), static_cast<time_t>(lastActivityTime)) > settings.tranTimeout)
         EndTransfer(kStatusTransmitTimeout, false);
     const int rate = elapsed ? static_cast<int>(bytesSent / static_cast<double>(elapsed) + 0.5) : 0;
     record->rate = rate;

@@ -36,10 +36,10 @@ int ProtocolRun(RunRecord* record) {
     record->engine = engine;
     if (engine == nullptr) return kRunNoEngine;
     engine->LoadSettings("STANDARDSERIAL", record->settingsPath);
-    engine->receiving = record->mode == 2 || record->mode == 4;
+    engine->settings.port.receiving = record->mode == 2 || record->mode == 4;
     // Another transfer of this machine on the port: what Windows answers
     // to a second open of a busy port.
-    if (!engine->portLock.Take(engine->comPort)) return kOpenPortFailed;
+    if (!engine->portLock.Take(engine->settings.comPort)) return kOpenPortFailed;
     const int result = engine->Open();
     if (result != 0) engine->portLock.Release();
     return result;

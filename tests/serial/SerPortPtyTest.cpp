@@ -54,7 +54,7 @@ TEST(SerPortPty, BytesTravelBothWaysUnchanged) {
     const std::string fromMachine = "%\r\nO1234\r\n" + AllBytes();
     TestPort port;
     port.readSize = 64;
-    port.readTotalTimeout = 100;
+    port.settings.readTotalTimeout = 100;
     port.chunks = {toMachine.substr(0, 100), toMachine.substr(100)};
     const size_t want = fromMachine.size();
     port.doneWhen = [&](TestPort& p) { return p.sent.size() == toMachine.size() && p.received.size() >= want; };
@@ -76,7 +76,7 @@ TEST(SerPortPty, EmptyReadTimesOut) {
     ASSERT_TRUE(rig.ok()) << rig.error();
     TestPort port;
     port.readSize = 16;
-    port.readTotalTimeout = 100;
+    port.settings.readTotalTimeout = 100;
     port.doneWhen = [](TestPort& p) { return p.readTimeouts >= 2; };
     ASSERT_TRUE(port.SetPortName(rig.portName().c_str()));
     ASSERT_EQ(port.Open(), 0);

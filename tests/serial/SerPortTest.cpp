@@ -64,7 +64,7 @@ bool Contains(const std::vector<std::string>& v, const std::string& entry) {
 
 struct OpenRow {
     const char* name;
-    std::function<void(SerPort&)> settings;
+    std::function<void(PortSettings&)> settings;
     std::function<void(DCB&)> expected;  // changes from DefaultDcb
     DWORD inQueue;
     DWORD mask;
@@ -73,11 +73,11 @@ struct OpenRow {
 TEST(SerPort, OpenAppliesTheSettings) {
     const OpenRow rows[] = {
         // The constructor's values.
-        {"defaults", [](SerPort&) {}, [](DCB&) {}, 4096, 0xF8},
+        {"defaults", [](PortSettings&) {}, [](DCB&) {}, 4096, 0xF8},
         // Parity check and the replacing of bad bytes.
-        {"parity check", [](SerPort& p) { p.parityCheck = true; }, [](DCB& d) { d.fParity = 1; }, 1024, 0xF8},
+        {"parity check", [](PortSettings& p) { p.parityCheck = true; }, [](DCB& d) { d.fParity = 1; }, 1024, 0xF8},
         {"parity check and replace",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.parityCheck = true;
              p.replaceParityErrors = true;
              p.errorChar = '?';
@@ -88,17 +88,17 @@ TEST(SerPort, OpenAppliesTheSettings) {
              d.ErrorChar = '?';
          },
          1024, 0xF8},
-        {"replace without parity check", [](SerPort& p) { p.replaceParityErrors = true; }, [](DCB&) {}, 4096, 0xF8},
+        {"replace without parity check", [](PortSettings& p) { p.replaceParityErrors = true; }, [](DCB&) {}, 4096, 0xF8},
         // Hardware flow.
         {"CTS flow",
-         [](SerPort& p) { p.ctsFlow = true; },
+         [](PortSettings& p) { p.ctsFlow = true; },
          [](DCB& d) {
              d.fOutxCtsFlow = 1;
              d.fRtsControl = RTS_CONTROL_HANDSHAKE;
          },
          4096, 0xF8},
         {"CTS flow wins over RTS enabled",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.ctsFlow = true;
              p.rtsEnabled = true;
          },
@@ -107,9 +107,9 @@ TEST(SerPort, OpenAppliesTheSettings) {
              d.fRtsControl = RTS_CONTROL_HANDSHAKE;
          },
          4096, 0xF8},
-        {"RTS enabled", [](SerPort& p) { p.rtsEnabled = true; }, [](DCB& d) { d.fRtsControl = RTS_CONTROL_ENABLE; }, 4096, 0xF8},
+        {"RTS enabled", [](PortSettings& p) { p.rtsEnabled = true; }, [](DCB& d) { d.fRtsControl = RTS_CONTROL_ENABLE; }, 4096, 0xF8},
         {"DSR flow wins over DTR enabled",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.dsrFlow = true;
              p.dtrEnabled = true;
              p.dsrSensitivity = true;
@@ -120,10 +120,10 @@ TEST(SerPort, OpenAppliesTheSettings) {
              d.fDsrSensitivity = 1;
          },
          4096, 0xF8},
-        {"DTR enabled", [](SerPort& p) { p.dtrEnabled = true; }, [](DCB& d) { d.fDtrControl = DTR_CONTROL_ENABLE; }, 4096, 0xF8},
+        {"DTR enabled", [](PortSettings& p) { p.dtrEnabled = true; }, [](DCB& d) { d.fDtrControl = DTR_CONTROL_ENABLE; }, 4096, 0xF8},
         // Software flow.
         {"XON/XOFF both ways with the limits' low 16 bits",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.outXonXoff = true;
              p.inXonXoff = true;
              p.xonChar = 0x01;
@@ -140,18 +140,18 @@ TEST(SerPort, OpenAppliesTheSettings) {
              d.XoffLim = 256;
          },
          4096, 0xF8},
-        {"XON/XOFF on output only", [](SerPort& p) { p.outXonXoff = true; }, [](DCB& d) { d.fOutX = 1; }, 4096, 0xF8},
+        {"XON/XOFF on output only", [](PortSettings& p) { p.outXonXoff = true; }, [](DCB& d) { d.fOutX = 1; }, 4096, 0xF8},
         // Event character.
         {"event character used",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.useEventChar = true;
              p.eventChar = '%';
          },
          [](DCB& d) { d.EvtChar = '%'; }, 4096, 0xFA},
-        {"event character not used", [](SerPort& p) { p.eventChar = '%'; }, [](DCB&) {}, 4096, 0xF8},
+        {"event character not used", [](PortSettings& p) { p.eventChar = '%'; }, [](DCB&) {}, 4096, 0xF8},
         // Line format.
         {"7E2 at 115200",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.baudRate = 115200;
              p.dataBits = 7;
              p.parity = EVENPARITY;
@@ -164,13 +164,13 @@ TEST(SerPort, OpenAppliesTheSettings) {
              d.StopBits = TWOSTOPBITS;
          },
          4096, 0xF8},
-        {"discard NUL", [](SerPort& p) { p.discardNul = true; }, [](DCB& d) { d.fNull = 1; }, 4096, 0xF8},
+        {"discard NUL", [](PortSettings& p) { p.discardNul = true; }, [](DCB& d) { d.fNull = 1; }, 4096, 0xF8},
     };
     for (const OpenRow& row : rows) {
         SCOPED_TRACE(row.name);
         SimPort sim;
         TestPort port;
-        row.settings(port);
+        row.settings(port.settings);
         OpenAndRun(sim, port);
         DCB expected = DefaultDcb();
         row.expected(expected);
@@ -191,7 +191,7 @@ TEST(SerPort, OpenAppliesTheSettings) {
 TEST(SerPort, OpenStepsComeInOrder) {
     SimPort sim;
     TestPort port;
-    port.readTotalTimeout = 1000;
+    port.settings.readTotalTimeout = 1000;
     OpenAndRun(sim, port);
     std::vector<std::string> names;
     for (const SimPort::Call& c : sim.Calls()) {
@@ -237,7 +237,7 @@ TEST(SerPort, OpenFailuresCloseEverything) {
         // Only exactly TRUE counts as success.
         {"time-outs answered 2", [](SimPort& s, TestPort&) { s.setCommTimeoutsResult = 2; }, kOpenSetupFailed},
         {"DCB refused", [](SimPort& s, TestPort&) { s.Fail("SetCommState", ERROR_INVALID_PARAMETER); }, kOpenDcbRefused},
-        {"data bits the device rejects", [](SimPort&, TestPort& p) { p.dataBits = 9; }, kOpenDcbRefused},
+        {"data bits the device rejects", [](SimPort&, TestPort& p) { p.settings.dataBits = 9; }, kOpenDcbRefused},
         {"OnOpen refuses", [](SimPort&, TestPort& p) { p.openResult = kStartNotFound; }, kStartNotFound},
         {"read event", [](SimPort& s, TestPort&) { s.FailEventNumber(1); }, 9},
         {"write event", [](SimPort& s, TestPort&) { s.FailEventNumber(2); }, 9},
@@ -281,7 +281,7 @@ TEST(SerPort, FailedOpenAfterARunDoesNotWaitForTheOldThread) {
 TEST(SerPort, CloseLowersTheLineAndClosesEveryHandleOnce) {
     SimPort sim;
     TestPort port;
-    port.dtrEnabled = true;
+    port.settings.dtrEnabled = true;
     OpenAndRun(sim, port);
     EXPECT_TRUE(sim.OurDtr());
     const size_t before = sim.Calls().size();
@@ -374,27 +374,27 @@ TEST(SerPort, TextHelpers) {
 TEST(SerPort, ThreadStartPollsTheLinesAndEndsWithItsFlag) {
     struct Row {
         const char* name;
-        std::function<void(SerPort&)> settings;
+        std::function<void(PortSettings&)> settings;
         bool machineRts;
         bool machineDtr;
         int32_t lineState;
         const char* modemText;
     };
     const Row rows[] = {
-        {"nothing on", [](SerPort&) {}, false, false, 0, "cts dsr ring rlsd"},
+        {"nothing on", [](PortSettings&) {}, false, false, 0, "cts dsr ring rlsd"},
         {"RTS and DTR enabled",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.rtsEnabled = true;
              p.dtrEnabled = true;
          },
          false, false, 0x04 | 0x10, "cts dsr ring rlsd"},
         {"CTS and DSR flow, machine raises both",
-         [](SerPort& p) {
+         [](PortSettings& p) {
              p.ctsFlow = true;
              p.dsrFlow = true;
          },
          true, true, 0x04 | 0x08 | 0x10 | 0x20, "CTS DSR ring RLSD"},
-        {"machine's RTS is our CTS", [](SerPort&) {}, true, false, 0x08, "CTS dsr ring rlsd"},
+        {"machine's RTS is our CTS", [](PortSettings&) {}, true, false, 0x08, "CTS dsr ring rlsd"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -402,7 +402,7 @@ TEST(SerPort, ThreadStartPollsTheLinesAndEndsWithItsFlag) {
         sim.MachineSetRts(row.machineRts);
         sim.MachineSetDtr(row.machineDtr);
         TestPort port;
-        row.settings(port);
+        row.settings(port.settings);
         OpenAndRun(sim, port);
         EXPECT_EQ(port.lineState, row.lineState);
         // SerPort's own IsDone is true, and so is this one's right away.
@@ -461,7 +461,7 @@ std::vector<std::string> EscapeTimeline(SimPort& sim) {
 TEST(SerPortSmt, SendWaitsTenThousandPollsForCtsThenRunsTheSequence) {
     SimPort sim;  // the machine never raises RTS, our CTS
     TestPort port;
-    port.smt = true;
+    port.settings.smt = true;
     port.doneWhen = [](TestPort&) { return true; };
     OpenAndRun(sim, port);
     // One poll at the thread's start, then 10000 in the wait, each with a
@@ -481,7 +481,7 @@ TEST(SerPortSmt, SendStartsTheSequenceWhenCtsRises) {
     SimPort sim;
     sim.At(1000, [&] { sim.MachineSetRts(true); });
     TestPort port;
-    port.smt = true;
+    port.settings.smt = true;
     port.doneWhen = [](TestPort&) { return true; };
     OpenAndRun(sim, port);
     // Polls at 0, 60, ..., 960 see no CTS; the one at 1020 does.
@@ -493,8 +493,8 @@ TEST(SerPortSmt, SendStartsTheSequenceWhenCtsRises) {
 TEST(SerPortSmt, ReceiveRaisesDtrAndPulsesRts) {
     SimPort sim;
     TestPort port;
-    port.smt = true;
-    port.receiving = true;
+    port.settings.smt = true;
+    port.settings.receiving = true;
     port.doneWhen = [](TestPort&) { return true; };
     OpenAndRun(sim, port);
     EXPECT_EQ(EscapeTimeline(sim),
@@ -506,7 +506,7 @@ TEST(SerPortSmt, ReceiveRaisesDtrAndPulsesRts) {
 TEST(SerPortSmt, CancelDuringTheCtsWaitEndsTheThreadAtOnce) {
     SimPort sim;
     TestPort port;
-    port.smt = true;
+    port.settings.smt = true;
     sim.At(30000, [&] { SetEvent(port.cancelEvent.get()); });
     OpenAndRun(sim, port);
     // Rounds 1..500 sleep up to 30000 ms; round 501 sees the cancel.
@@ -546,7 +546,7 @@ TEST(SerPortSmt, BytesSentGetEvenParityInBitSeven) {
         SimPort sim;
         sim.MachineSetRts(true);  // CTS up: no 10-minute wait
         TestPort port;
-        port.smt = row.smt;
+        port.settings.smt = row.smt;
         port.chunks = {row.send};
         const size_t n = row.send.size();
         port.doneWhen = [n](TestPort& p) { return p.sent.size() >= n; };
@@ -624,7 +624,7 @@ TEST(SerPortLoop, EmptyReadTimeoutInBothForms) {
         sim.At(100, [&] { sim.MachineSend("abc"); });
         TestPort port;
         port.readSize = 8;
-        port.readTotalTimeout = 1000;
+        port.settings.readTotalTimeout = 1000;
         port.doneWhen = [](TestPort& p) { return p.readTimeouts == 3; };
         OpenAndRun(sim, port);
         const std::vector<std::string> reads = {
@@ -678,8 +678,8 @@ TEST(SerPortLoop, EventCharacterCallsOnRxFlagWithoutPolls) {
     SimPort sim;
     sim.At(100, [&] { sim.MachineSend("%"); });
     TestPort port;
-    port.useEventChar = true;
-    port.eventChar = '%';
+    port.settings.useEventChar = true;
+    port.settings.eventChar = '%';
     port.doneWhen = [](TestPort& p) { return p.commEvents == 1; };
     OpenAndRun(sim, port);
     EXPECT_TRUE(port.Traced("OnCommEvent:RXFLAG"));
@@ -706,7 +706,7 @@ std::vector<std::string> LoopPattern(SimPort& sim) {
 TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEverySixteenthRound) {
     SimPort sim;
     TestPort port;
-    port.outXonXoff = true;
+    port.settings.outXonXoff = true;
     port.readSize = 4;
     port.onThreadStart = [&] { sim.MachineSend(std::string(80, 'q')); };
     port.doneWhen = [](TestPort& p) { return p.received.size() == 80; };
@@ -827,7 +827,7 @@ TEST(SerPortLoop, XoffHoldIsReportedByTheFlowControlPoll) {
     SimPort sim;
     sim.At(700, [&] { sim.MachineSend("\x13"); });  // XOFF: no event of the mask
     TestPort port;
-    port.outXonXoff = true;
+    port.settings.outXonXoff = true;
     port.doneWhen = [](TestPort& p) { return p.Traced("OnComStat:ctsh dsrh rlsdh XOFFH xoffs eof txim INB:0 OUTB:0"); };
     OpenAndRun(sim, port);
     // Seen by the poll of the round starting at 1000 ms (the first after the
@@ -918,7 +918,7 @@ TEST(SerPortLoop, IdleLoopWaitsHalfASecondAndLogsTheTimeout) {
     SimPort sim;
     TestPort port;
     port.readSize = 1;
-    port.readTotalTimeout = 2000;
+    port.settings.readTotalTimeout = 2000;
     port.doneWhen = [](TestPort& p) { return p.readTimeouts == 1; };
     OpenAndRun(sim, port);
     const auto waits = sim.Calls("WaitForMultipleObjects");

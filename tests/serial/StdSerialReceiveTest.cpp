@@ -15,6 +15,7 @@
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
 #include "system/TempFolder.h"
+#include "support/EngineProbe.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ public:
         record_->mode = 2;
         strcpy(record_->transferPath, target_.c_str());
         engine_ = std::make_unique<StdSerial>(record_.get());
-        engine_->receiving = true;
+        engine_->settings.port.receiving = true;
     }
     ~Receiver() { Close(); }
     StdSerial& operator*() { return *engine_; }
@@ -114,13 +115,13 @@ void RunLineEndRows(const std::vector<LineEndRow>& rows, bool automatic, const s
             SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             for (bool flush : {false, true}) {
                 Receiver r;
-                r->recvCrlfAuto = automatic;
-                r->recvCrlf = Codes(list);
+                r->settings.recvCrlfAuto = automatic;
+                r->settings.recvCrlf = Codes(list);
                 r.Open();
                 EXPECT_FALSE(r.Feed(row.data, chunk));
                 if (flush) {
                     r->FlushReceivedData();
-                    EXPECT_EQ(r->receiveFill, 0);
+                    EXPECT_EQ(EngineProbe::receiveFill(*r), 0);
                 }
                 EXPECT_EQ(Shown(r.File()), Shown(flush ? row.flushed : row.written));
             }
@@ -189,7 +190,7 @@ TEST(StdSerialReceive, NoLineEndWritesBlocks) {
     r.Open();
     const std::string data = std::string(1500, 'x') + "\r\n" + std::string(100, 'y');
     EXPECT_FALSE(r.Feed(data, 256));
-    EXPECT_EQ(r->receiveFill, static_cast<int>(data.size()) - 1024);  // one block written
+    EXPECT_EQ(EngineProbe::receiveFill(*r), static_cast<int>(data.size()) - 1024);  // one block written
     r->FlushReceivedData();
     EXPECT_EQ(r.File(), data + "\r\n");
 }
@@ -203,8 +204,8 @@ TEST(StdSerialReceive, LongLinesKeepEveryByte) {
         for (size_t chunk : {size_t{1}, size_t{100}, size_t{256}, size_t{1000}, size_t{0}}) {
             SCOPED_TRACE(std::string(automatic ? "auto" : "CR LF") + ", chunk " + std::to_string(chunk));
             Receiver r;
-            r->recvCrlfAuto = automatic;
-            r->recvCrlf = automatic ? CodeList() : Codes("\r\n");
+            r->settings.recvCrlfAuto = automatic;
+            r->settings.recvCrlf = automatic ? CodeList() : Codes("\r\n");
             r.Open();
             EXPECT_FALSE(r.Feed("N1\r\n" + body + "\r\nN2\r\n", chunk));
             r->FlushReceivedData();
@@ -242,10 +243,10 @@ TEST(StdSerialReceive, FullBufferFormerBugs) {
         for (size_t chunk : {size_t{256}, size_t{1}, size_t{1000}}) {
             SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             Receiver r;
-            r->recvCrlfAuto = row.automatic;
-            r->recvCrlf = Codes(row.lineEnd);
-            r->recvRemoveChars = Codes(row.removeChars);
-            r->recvStartTrigger = Codes(row.startTrigger);
+            r->settings.recvCrlfAuto = row.automatic;
+            r->settings.recvCrlf = Codes(row.lineEnd);
+            r->settings.recvRemoveChars = Codes(row.removeChars);
+            r->settings.recvStartTrigger = Codes(row.startTrigger);
             r.Open();
             EXPECT_FALSE(r.Feed(row.data, chunk));
             r->FlushReceivedData();
@@ -259,14 +260,14 @@ TEST(StdSerialReceive, FullBufferFormerBugs) {
 // Many line ends in one call: the output area is written whenever it fills.
 TEST(StdSerialReceive, ManyEmptyLinesInOneCall) {
     Receiver r;
-    r->recvCrlf = Codes("\r");
+    r->settings.recvCrlf = Codes("\r");
     r.Open();
     EXPECT_FALSE(r.Feed(std::string(3000, '\r')));
     r->FlushReceivedData();
     std::string expected;
     for (int i = 0; i < 3000; ++i) expected += "\r\n";
     EXPECT_EQ(r.File(), expected);
-    EXPECT_EQ(r->linesReceived, 3000);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 3000);
 }
 
 // ---- Filters and triggers -------------------------------------------------
@@ -315,13 +316,13 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
     for (const FilterRow& row : rows) {
         SCOPED_TRACE(row.name);
         Receiver r;
-        r->recvCrlf = Codes("\r\n");
-        r->recvStartTrigger = Codes(row.startTrigger);
-        r->recvEndTrigger = Codes(row.endTrigger);
-        r->recvOmitLines = Codes(row.omitLines);
-        r->recvOmitString = Codes(row.omitString);
-        r->recvRemoveChars = Codes(row.removeChars);
-        r->recvNoSaveEmpty = row.noSaveEmpty;
+        r->settings.recvCrlf = Codes("\r\n");
+        r->settings.recvStartTrigger = Codes(row.startTrigger);
+        r->settings.recvEndTrigger = Codes(row.endTrigger);
+        r->settings.recvOmitLines = Codes(row.omitLines);
+        r->settings.recvOmitString = Codes(row.omitString);
+        r->settings.recvRemoveChars = Codes(row.removeChars);
+        r->settings.recvNoSaveEmpty = row.noSaveEmpty;
         r.Open();
         const bool end = r.Feed(row.data);
         EXPECT_EQ(end, row.end);
@@ -333,20 +334,20 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
 // Lines written counts only the lines that reached the file.
 TEST(StdSerialReceive, LinesCountOnlyWrittenLines) {
     Receiver r;
-    r->recvCrlf = Codes("\r\n");
-    r->recvOmitLines = Codes("(");
+    r->settings.recvCrlf = Codes("\r\n");
+    r->settings.recvOmitLines = Codes("(");
     r.Open();
     r.Feed("N1\r\n(x)\r\nN2\r\nN3");
-    EXPECT_EQ(r->linesReceived, 2);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 2);
     r->FlushReceivedData();
-    EXPECT_EQ(r->linesReceived, 3);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 3);
 }
 
 // After the end trigger the rest of the same chunk is not written.
 TEST(StdSerialReceive, NothingAfterTheEndTriggerLine) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvEndTrigger = Codes("M30");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvEndTrigger = Codes("M30");
     r.Open();
     EXPECT_TRUE(r.Feed("%\r\nN1\r\nM30\r\nN2\r\n%\r\n"));
     EXPECT_EQ(r.File(), "%\r\nN1\r\nM30\r\n");
@@ -363,7 +364,7 @@ TEST(StdSerialReceive, OwnTemporaryNameIsTheTarget) {
         record->mode = 2;
         strcpy(record->transferPath, path.c_str());
         StdSerial engine(record.get());
-        engine.receiving = true;
+        engine.settings.port.receiving = true;
         ASSERT_EQ(engine.OpenReceiveTarget(), 0);
         EXPECT_EQ(record->tempPath[0], '\0');
         engine.OnThreadStop();
@@ -391,12 +392,12 @@ TEST(StdSerialReceive, OtherNamesGetANewTemporaryFile) {
         record->mode = 4;
         memcpy(record->transferPath, row.path.data(), std::min(row.path.size(), sizeof record->transferPath));
         StdSerial engine(record.get());
-        engine.receiving = true;
+        engine.settings.port.receiving = true;
         ASSERT_EQ(engine.OpenReceiveTarget(), 0);
         const std::string made = record->tempPath;
         EXPECT_TRUE(IsOwnTempFile(made.c_str())) << made;
         EXPECT_NE(made, requested);
-        engine.file->Write("N1\r\n", 4);
+        EngineProbe::file(engine)->Write("N1\r\n", 4);
         engine.OnThreadStop();
         EXPECT_EQ(TempFolder::Read(made), "N1\r\n");
         DeleteFileA(made.c_str());
@@ -410,9 +411,9 @@ TEST(StdSerialReceive, TargetThatCannotBeMadeGivesTheErrorNumber) {
     record->mode = 2;
     strcpy(record->transferPath, folder.Sub("missing\\~CC1.tmp").c_str());
     StdSerial engine(record.get());
-    engine.receiving = true;
+    engine.settings.port.receiving = true;
     EXPECT_EQ(engine.OpenReceiveTarget(), 16);  // ERROR_PATH_NOT_FOUND
-    EXPECT_EQ(engine.file, nullptr);
+    EXPECT_EQ(EngineProbe::file(engine), nullptr);
     EXPECT_EQ(record->tempPath[0], '\0');
 }
 
@@ -436,9 +437,9 @@ TEST(StdSerialReceive, XonThenStartFeedOnce) {
         HostRecord record;
         record->mode = 2;
         StdSerial engine(record.get());
-        engine.receiving = true;
-        engine.recvSendXon = row.sendXon;
-        engine.recvFeedStart = Codes(row.feed);
+        engine.settings.port.receiving = true;
+        engine.settings.recvSendXon = row.sendXon;
+        engine.settings.recvFeedStart = Codes(row.feed);
         for (const std::string& expected : row.sends) {
             uint8_t buffer[kPortBufferSize];
             const int n = engine.GetDataToSend(buffer);
@@ -451,10 +452,10 @@ TEST(StdSerialReceive, PauseHoldsTheXonAndTheFeed) {
     HostRecord record;
     record->mode = 4;
     StdSerial engine(record.get());
-    engine.receiving = true;
-    engine.recvSendXon = true;
-    engine.xonChar = 0x21;
-    engine.recvFeedStart = Codes("F");
+    engine.settings.port.receiving = true;
+    engine.settings.recvSendXon = true;
+    engine.settings.port.xonChar = 0x21;
+    engine.settings.recvFeedStart = Codes("F");
     uint8_t buffer[kPortBufferSize];
     record->pause = 1;
     EXPECT_EQ(engine.GetDataToSend(buffer), 0);
@@ -499,8 +500,8 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
         SCOPED_TRACE(row.name);
         Notices notices;
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = row.timeout;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = row.timeout;
         r.record()->notifyWnd = notices.host.Window();
         r.Open();
         int endedAt = -1;
@@ -530,11 +531,11 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
 // reception.
 TEST(StdSerialReceive, SilenceFlushesTheLastLine) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvTimeout = 0;
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvTimeout = 0;
     r.Open();
     r.Receive("A\r\nB\r\n");
-    EXPECT_EQ(r->linesReceived, 1);
+    EXPECT_EQ(EngineProbe::linesReceived(*r), 1);
     EXPECT_EQ(r.record()->lines, 1);
     r.EmptyRead();
     EXPECT_TRUE(r->IsDone());
@@ -564,8 +565,8 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
         SCOPED_TRACE(row.name);
         Notices notices;
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = 5000;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = 5000;
         r.record()->notifyWnd = notices.host.Window();
         r.Open();
         r->OnLoopTick();
@@ -589,7 +590,7 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
                 r.Receive(full + "\r\n");
                 break;
             case 't':
-                r->endRequestSeenTime -= StdSerial::kEndRequestWait;
+                EngineProbe::endRequestSeenTime(*r) -= StdSerial::kEndRequestWait;
                 r->OnLoopTick();
                 break;
             }
@@ -609,13 +610,13 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
 TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvEndTrigger = Codes("M30");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvEndTrigger = Codes("M30");
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("%\r\nN1\r\n");
     EXPECT_FALSE(r->IsDone());
-    r->firstByteTime -= 2;
+    EngineProbe::firstByteTime(*r) -= 2;
     r.Receive("M30\r\nN2\r\n");
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(r.record()->status, kStatusFinished);
@@ -636,7 +637,7 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
 TEST(StdSerialReceive, CancelKeepsWhatCame) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
+    r->settings.recvCrlfAuto = true;
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
@@ -652,7 +653,7 @@ TEST(StdSerialReceive, CancelKeepsWhatCame) {
 TEST(StdSerialReceive, ReadErrorEndsWithoutFinishing) {
     Notices notices;
     Receiver r;
-    r->recvCrlfAuto = true;
+    r->settings.recvCrlfAuto = true;
     r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
@@ -666,8 +667,8 @@ TEST(StdSerialReceive, ReadErrorEndsWithoutFinishing) {
 
 TEST(StdSerialReceive, SmtClearsBitSeven) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->smt = true;
+    r->settings.recvCrlfAuto = true;
+    r->settings.port.smt = true;
     r.Open();
     r.Receive("\xCE\xB1\x8D\x0A\xC7\x30");
     r->FlushReceivedData();
@@ -678,9 +679,9 @@ TEST(StdSerialReceive, SmtClearsBitSeven) {
 // counts take every byte, the payload only the received ones.
 TEST(StdSerialReceive, MonitorAndCounts) {
     Receiver r;
-    r->recvCrlfAuto = true;
-    r->recvSendXon = true;
-    r->recvOmitLines = Codes("(");
+    r->settings.recvCrlfAuto = true;
+    r->settings.recvSendXon = true;
+    r->settings.recvOmitLines = Codes("(");
     r.Open();
     uint8_t buffer[kPortBufferSize];
     ASSERT_EQ(r->GetDataToSend(buffer), 1);
@@ -690,7 +691,7 @@ TEST(StdSerialReceive, MonitorAndCounts) {
     EXPECT_EQ(r.record()->rawReceived, 11);
     EXPECT_EQ(r.record()->payloadBytes, 11);
     EXPECT_EQ(r.record()->lines, 1);
-    EXPECT_EQ(r->bytesSent, 0);
+    EXPECT_EQ(EngineProbe::bytesSent(*r), 0);
     // The chunks are gathered and reach the ring together.
     EXPECT_TRUE(r.hostRecord().DrainMonitor().empty());
     r->FlushMonitor();
@@ -706,23 +707,23 @@ TEST(StdSerialReceive, RateAndSecondsFollowTheData) {
     Receiver r;
     r.Open();
     const int64_t now = StdSerial::Now();
-    r->firstByteTime = now - 4;
-    r->lastActivityTime = now;
-    r->bytesReceived = 1001;
+    EngineProbe::firstByteTime(*r) = now - 4;
+    EngineProbe::lastActivityTime(*r) = now;
+    EngineProbe::bytesReceived(*r) = 1001;
     r->OnLoopTick();
     const int seconds = r.record()->seconds;  // 5 when the clock's second turned meanwhile
     EXPECT_TRUE(seconds == 4 || seconds == 5) << seconds;
     const int rate = static_cast<int>(1001.0 / seconds + 0.5);
     EXPECT_EQ(r.record()->rate, rate);
     // Silence: the figures of the last byte stay.
-    r->firstByteTime = now - 40;
+    EngineProbe::firstByteTime(*r) = now - 40;
     r->OnLoopTick();
     EXPECT_EQ(r.record()->rate, rate);
     EXPECT_EQ(r.record()->seconds, seconds);
     // Before the first byte: nothing to divide by.
     Receiver fresh;
     fresh.Open();
-    fresh->lastActivityTime = now;
+    EngineProbe::lastActivityTime(*fresh) = now;
     fresh->OnLoopTick();
     EXPECT_EQ(fresh.record()->rate, 0);
     EXPECT_EQ(fresh.record()->seconds, 0);
@@ -738,9 +739,9 @@ TEST(StdSerialReceive, TimeOutOnTheLoopInBothForms) {
         sim.wineEmptyRead = wine;
         sim.At(2500, [&] { sim.MachineSend("A\r\nB"); });
         Receiver r;
-        r->recvCrlfAuto = true;
-        r->recvTimeout = 2;
-        r->readTotalTimeout = 1000;
+        r->settings.recvCrlfAuto = true;
+        r->settings.recvTimeout = 2;
+        r->settings.port.readTotalTimeout = 1000;
         ASSERT_TRUE(r->SetPortName("COM9"));
         ASSERT_EQ(r->Open(), 0);
         for (int i = 0; i < 500 && !r->threadEnded; ++i) Sleep(10);

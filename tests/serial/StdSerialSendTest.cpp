@@ -17,6 +17,7 @@
 #include "support/CodeListText.h"
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
+#include "support/EngineProbe.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ protected:
         record->status = record->percent = record->payloadBytes = record->lines = 0;
         record->rawSent = record->rawReceived = record->commErrors = 0;
         engine = std::make_unique<StdSerial>(record.get());
-        engine->tranStrip0 = true;
-        engine->tranCrlf = Codes("\r\n");
+        engine->settings.tranStrip0 = true;
+        engine->settings.tranCrlf = Codes("\r\n");
         return *engine;
     }
     TempFolder folder;
@@ -101,61 +102,61 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
     const Row rows[] = {
         // Lines and line ends.
         {"every line gets the line end", "N1\r\nN2\nN3", none, -1, -1, "N1\r\nN2\r\nN3\r\n"},
-        {"no line end set", "N1\r\nN2\r\nN3\r\n", [](StdSerial& e) { e.tranCrlf = CodeList(); }, -1, -1, "N1N2N3"},
-        {"other line end", "N1\r\nN2\r\n", [](StdSerial& e) { e.tranCrlf = Codes("\n"); }, -1, -1, "N1\nN2\n"},
+        {"no line end set", "N1\r\nN2\r\nN3\r\n", [](StdSerial& e) { e.settings.tranCrlf = CodeList(); }, -1, -1, "N1N2N3"},
+        {"other line end", "N1\r\nN2\r\n", [](StdSerial& e) { e.settings.tranCrlf = Codes("\n"); }, -1, -1, "N1\nN2\n"},
         {"empty lines are sent", "N1\r\n\r\nN2\r\n", none, -1, -1, "N1\r\n\r\nN2\r\n"},
         {"empty file: only the feeds", "",
          [](StdSerial& e) {
-             e.tranFeedStart = Codes("\x12");
-             e.tranFeedEnd = Codes("\x14");
+             e.settings.tranFeedStart = Codes("\x12");
+             e.settings.tranFeedEnd = Codes("\x14");
          },
          -1, -1, "\x12\x14"},
         {"feeds before and after", "N1\r\n",
          [](StdSerial& e) {
-             e.tranFeedStart = Codes(std::string(20, '\0') + "%\r\n");
-             e.tranFeedEnd = Codes("%\r\n\x14");
+             e.settings.tranFeedStart = Codes(std::string(20, '\0') + "%\r\n");
+             e.settings.tranFeedEnd = Codes("%\r\n\x14");
          },
          -1, -1, std::string(20, '\0') + "%\r\nN1\r\n%\r\n\x14"},
-        {"join mode: runs of line breaks are one", "A\n\nB\r\r\nC", [](StdSerial& e) { e.tranDoubleLf = true; }, -1, -1,
+        {"join mode: runs of line breaks are one", "A\n\nB\r\r\nC", [](StdSerial& e) { e.settings.tranDoubleLf = true; }, -1, -1,
          "A\r\nB\r\nC\r\n"},
         {"without join mode: empty lines", "A\n\nB", none, -1, -1, "A\r\n\r\nB\r\n"},
 
         // Omitted lines.
         {"lines holding an omitted code", "N1\r\n(comment)\r\nN2 (x\r\nN3\r\n",
-         [](StdSerial& e) { e.tranOmitLines = Codes("("); }, -1, -1, "N1\r\nN3\r\n"},
+         [](StdSerial& e) { e.settings.tranOmitLines = Codes("("); }, -1, -1, "N1\r\nN3\r\n"},
         {"the omit search stops at a byte 0", std::string("N1\0(x)\r\nN2\r\n", 12),
-         [](StdSerial& e) { e.tranOmitLines = Codes("("); }, -1, -1, "N1(x)\r\nN2\r\n"},
-        {"empty lines omitted", "N1\r\n\r\n\r\nN2\r\n", [](StdSerial& e) { e.tranOmitEmpty = true; }, -1, -1,
+         [](StdSerial& e) { e.settings.tranOmitLines = Codes("("); }, -1, -1, "N1(x)\r\nN2\r\n"},
+        {"empty lines omitted", "N1\r\n\r\n\r\nN2\r\n", [](StdSerial& e) { e.settings.tranOmitEmpty = true; }, -1, -1,
          "N1\r\nN2\r\n"},
-        {"a line of blanks is not empty", "N1\r\n  \r\n", [](StdSerial& e) { e.tranOmitEmpty = true; }, -1, -1,
+        {"a line of blanks is not empty", "N1\r\n  \r\n", [](StdSerial& e) { e.settings.tranOmitEmpty = true; }, -1, -1,
          "N1\r\n  \r\n"},
 
         // The filters, in their order.
         {"bytes 0 removed", std::string("N\0\0" "1\r\n", 6), none, -1, -1, "N1\r\n"},
-        {"bytes 0 kept without TRAN_STRIP0", std::string("N\0" "1\r\n", 5), [](StdSerial& e) { e.tranStrip0 = false; },
+        {"bytes 0 kept without TRAN_STRIP0", std::string("N\0" "1\r\n", 5), [](StdSerial& e) { e.settings.tranStrip0 = false; },
          -1, -1, std::string("N\0" "1\r\n", 5)},
-        {"white space removed", "N1 G0\tX1\v\f Y2\r\n", [](StdSerial& e) { e.tranRemoveWhiteSpace = true; }, -1, -1,
+        {"white space removed", "N1 G0\tX1\v\f Y2\r\n", [](StdSerial& e) { e.settings.tranRemoveWhiteSpace = true; }, -1, -1,
          "N1G0X1Y2\r\n"},
-        {"tab becomes 8 blanks", "A\tB\r\n", [](StdSerial& e) { e.tranTabToSpace = true; }, -1, -1,
+        {"tab becomes 8 blanks", "A\tB\r\n", [](StdSerial& e) { e.settings.tranTabToSpace = true; }, -1, -1,
          "A        B\r\n"},
         {"removing white space wins over tabs to blanks", "A\tB C\r\n",
          [](StdSerial& e) {
-             e.tranRemoveWhiteSpace = true;
-             e.tranTabToSpace = true;
+             e.settings.tranRemoveWhiteSpace = true;
+             e.settings.tranTabToSpace = true;
          },
          -1, -1, "ABC\r\n"},
-        {"listed bytes removed", "N1 %X;\r\n", [](StdSerial& e) { e.tranRemoveChars = Codes("% ;"); }, -1, -1,
+        {"listed bytes removed", "N1 %X;\r\n", [](StdSerial& e) { e.settings.tranRemoveChars = Codes("% ;"); }, -1, -1,
          "N1X\r\n"},
         {"the line end comes after the removals", "N1\r\n",
          [](StdSerial& e) {
-             e.tranRemoveChars = Codes("\r\n");
-             e.tranRemoveWhiteSpace = true;
+             e.settings.tranRemoveChars = Codes("\r\n");
+             e.settings.tranRemoveWhiteSpace = true;
          },
          -1, -1, "N1\r\n"},
         {"a line filtered to nothing puts nothing on the line", "N1\r\n   \r\nN2\r\n",
          [](StdSerial& e) {
-             e.tranCrlf = CodeList();
-             e.tranRemoveWhiteSpace = true;
+             e.settings.tranCrlf = CodeList();
+             e.settings.tranRemoveWhiteSpace = true;
          },
          -1, -1, "N1N2"},
 
@@ -165,108 +166,108 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
         {"start line 5 to the end", lines7, none, 5, -1, "L6\r\nL7\r\n"},
         {"start line at the end of the file", lines7, none, 7, -1, ""},
         {"end line before the start line", lines7,
-         [](StdSerial& e) { e.tranFeedEnd = Codes("E"); }, 3, 1, "E"},
+         [](StdSerial& e) { e.settings.tranFeedEnd = Codes("E"); }, 3, 1, "E"},
         {"end line past the end of the file", lines7, none, 5, 100, "L6\r\nL7\r\n"},
         {"omitted lines do not count toward the end line", "L1\r\n(x)\r\nL2\r\nL3\r\n",
-         [](StdSerial& e) { e.tranOmitLines = Codes("("); }, 0, 1, "L1\r\nL2\r\n"},
+         [](StdSerial& e) { e.settings.tranOmitLines = Codes("("); }, 0, 1, "L1\r\nL2\r\n"},
 
         // Start and end triggers.
-        {"start trigger on a line", "%\r\nN0\r\nO1\r\nN1\r\n", [](StdSerial& e) { e.tranStartTrigger = Codes("O1"); },
+        {"start trigger on a line", "%\r\nN0\r\nO1\r\nN1\r\n", [](StdSerial& e) { e.settings.tranStartTrigger = Codes("O1"); },
          -1, -1, "O1\r\nN1\r\n"},
         {"start trigger across a line end: from the line where it ends", "N0 O\r\n1 N1\r\nN2\r\n",
-         [](StdSerial& e) { e.tranStartTrigger = Codes("O1"); }, -1, -1, "1 N1\r\nN2\r\n"},
-        {"start line wins over the start trigger", lines7, [](StdSerial& e) { e.tranStartTrigger = Codes("L1"); }, 5,
+         [](StdSerial& e) { e.settings.tranStartTrigger = Codes("O1"); }, -1, -1, "1 N1\r\nN2\r\n"},
+        {"start line wins over the start trigger", lines7, [](StdSerial& e) { e.settings.tranStartTrigger = Codes("L1"); }, 5,
          -1, "L6\r\nL7\r\n"},
         {"end trigger: its line is not sent, the end feed follows", "%\r\nN1\r\n%\r\nN2\r\n",
          [](StdSerial& e) {
-             e.tranEndTrigger = Codes("%");
-             e.tranFeedEnd = Codes("\x14");
+             e.settings.tranEndTrigger = Codes("%");
+             e.settings.tranFeedEnd = Codes("\x14");
          },
          -1, -1, "%\r\nN1\r\n\x14"},
-        {"end trigger anywhere in a line", "N1\r\nN2 M30\r\nN3\r\n", [](StdSerial& e) { e.tranEndTrigger = Codes("M30"); },
+        {"end trigger anywhere in a line", "N1\r\nN2 M30\r\nN3\r\n", [](StdSerial& e) { e.settings.tranEndTrigger = Codes("M30"); },
          -1, -1, "N1\r\n"},
         {"end trigger after a byte 0 is not seen", std::string("N1\r\nN2\0M30\r\nN3\r\n", 16),
-         [](StdSerial& e) { e.tranEndTrigger = Codes("M30"); }, -1, -1, "N1\r\nN2M30\r\nN3\r\n"},
+         [](StdSerial& e) { e.settings.tranEndTrigger = Codes("M30"); }, -1, -1, "N1\r\nN2M30\r\nN3\r\n"},
         {"end trigger is not looked for with an end line", "%\r\nN1\r\n%\r\nN2\r\n",
-         [](StdSerial& e) { e.tranEndTrigger = Codes("%"); }, 0, 3, "%\r\nN1\r\n%\r\nN2\r\n"},
+         [](StdSerial& e) { e.settings.tranEndTrigger = Codes("%"); }, 0, 3, "%\r\nN1\r\n%\r\nN2\r\n"},
         {"start and end trigger", "N0\r\nO1\r\nN1\r\nM30\r\nN9\r\n",
          [](StdSerial& e) {
-             e.tranStartTrigger = Codes("O1");
-             e.tranEndTrigger = Codes("M30");
+             e.settings.tranStartTrigger = Codes("O1");
+             e.settings.tranEndTrigger = Codes("M30");
          },
          -1, -1, "O1\r\nN1\r\n"},
         {"the start trigger's line is never taken for the end", "N0\r\nO1 M30\r\nN1\r\nM30\r\n",
          [](StdSerial& e) {
-             e.tranStartTrigger = Codes("O1");
-             e.tranEndTrigger = Codes("M30");
+             e.settings.tranStartTrigger = Codes("O1");
+             e.settings.tranEndTrigger = Codes("M30");
          },
          -1, -1, "O1 M30\r\nN1\r\n"},
 
         // The Okuma program header.
         {"header with its bytes 0 (TRAN_STRIP0 off)", "  $O1234.MIN%\r\nN1\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 2;
-             e.okumaTrail0 = 1;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 2;
+             e.settings.okumaTrail0 = 1;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, std::string("\0\0$O1234.MIN\0%\r\nN1\r\n", 20)},
         {"header whose bytes 0 are stripped again", "$O1234.MIN%\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 1;
-             e.okumaTrail0 = 1;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 1;
+             e.settings.okumaTrail0 = 1;
          },
          -1, -1, "$O1234.MIN%\r\n"},
         {"header text cut before its first %, min in any case", "$O1.min%junk%\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 1;
-             e.okumaTrail0 = 0;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 1;
+             e.settings.okumaTrail0 = 0;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, std::string("\0$O1.min%\r\n", 11)},
         {"header without a %", "$O1.MIN\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 0;
-             e.okumaTrail0 = 2;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 0;
+             e.settings.okumaTrail0 = 2;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, std::string("$O1.MIN\0\0%\r\n", 12)},
         {"no MIN: not a header", "$O1234.ABC%\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, "$O1234.ABC%\r\n"},
         {"first non-blank not $: not a header", "N1 $MIN\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 1;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 1;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, "N1 $MIN\r\n"},
         {"without ISOKUMA nothing is rewritten", "$O1.MIN%\r\n",
          [](StdSerial& e) {
-             e.okumaLead0 = 1;
-             e.tranStrip0 = false;
+             e.settings.okumaLead0 = 1;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, "$O1.MIN%\r\n"},
         {"a header that does not fit 4096 bytes goes out as it is", "$" + std::string(2200, 'X') + ".MIN%\r\n",
          [](StdSerial& e) {
-             e.isOkuma = true;
-             e.okumaLead0 = 1000;
-             e.okumaTrail0 = 1000;
-             e.tranStrip0 = false;
+             e.settings.isOkuma = true;
+             e.settings.okumaLead0 = 1000;
+             e.settings.okumaTrail0 = 1000;
+             e.settings.tranStrip0 = false;
          },
          -1, -1, "$" + std::string(2200, 'X') + ".MIN%\r\n"},
 
         // Former bugs.
         {"tabs to blanks keeps what follows a byte 0", std::string("A\0\tB\r\n", 6),
          [](StdSerial& e) {
-             e.tranStrip0 = false;
-             e.tranTabToSpace = true;
+             e.settings.tranStrip0 = false;
+             e.settings.tranTabToSpace = true;
          },
          -1, -1, std::string("A\0        B\r\n", 13)},
         {"start at the beginning and end line 1: two lines, not three", lines7, none, -1, 1, "L1\r\nL2\r\n"},
@@ -286,7 +287,7 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
         EXPECT_EQ(record->payloadBytes, static_cast<int>(row.expected.size()));
         EXPECT_EQ(record->lines, static_cast<int>(sent.chunks.size()));
         e.OnThreadStop();
-        EXPECT_EQ(e.file, nullptr);
+        EXPECT_EQ(EngineProbe::file(e), nullptr);
     }
 }
 
@@ -310,23 +311,23 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
     const Row rows[] = {
         {"feeds and lines", "N1\r\nN2\r\n",
          [](StdSerial& e) {
-             e.tranFeedStart = Codes("S");
-             e.tranFeedEnd = Codes("E");
+             e.settings.tranFeedStart = Codes("S");
+             e.settings.tranFeedEnd = Codes("E");
          },
          -1, -1, true},
         {"a long line between short ones", "N1\r\n" + std::string(1030, 'A') + "\r\nN2\r\nN3\r\n", none, -1, -1, true},
         {"a line longer than the reader's limit", std::string(40000, 'B') + "\r\nN2\r\n", none, -1, -1, false},
         {"line range", lines7, none, 1, 3, true},
-        {"end trigger", "%\r\nN1\r\n%\r\nN2\r\n", [](StdSerial& e) { e.tranEndTrigger = Codes("%"); }, -1, -1, true},
+        {"end trigger", "%\r\nN1\r\n%\r\nN2\r\n", [](StdSerial& e) { e.settings.tranEndTrigger = Codes("%"); }, -1, -1, true},
         {"omitted and emptied lines", "N1\r\n\r\nXX\r\nN2\r\n",
          [](StdSerial& e) {
-             e.tranOmitEmpty = true;
-             e.tranRemoveChars = Codes("X");
-             e.tranCrlf = CodeList();
+             e.settings.tranOmitEmpty = true;
+             e.settings.tranRemoveChars = Codes("X");
+             e.settings.tranCrlf = CodeList();
          },
          -1, -1, true},
         {"many lines", many, none, -1, -1, true},
-        {"a line delay keeps one line to a write", lines7, [](StdSerial& e) { e.tranDelayLines = 1; }, -1, -1, false},
+        {"a line delay keeps one line to a write", lines7, [](StdSerial& e) { e.settings.tranDelayLines = 1; }, -1, -1, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -337,7 +338,7 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
         auto run = [&](bool join) {
             StdSerial& e = Engine(row.program);
             row.setup(e);
-            e.joinLines = join;
+            e.settings.joinLines = join;
             record->startLine = row.startLine;
             record->endLine = row.endLine;
             EXPECT_EQ(e.OnOpen(), 0);
@@ -372,7 +373,7 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
     {
         SCOPED_TRACE("the finish waits for the last write");
         StdSerial& e = Engine("N1\r\nN2\r\n");
-        e.joinLines = true;
+        e.settings.joinLines = true;
         ASSERT_EQ(e.OnOpen(), 0);
         uint8_t buffer[kPortBufferSize];
         const int n = e.GetDataToSend(buffer);
@@ -427,7 +428,7 @@ TEST_F(SendTest, OpenFailures) {
     };
     const Row rows[] = {
         {"start line past the end of the file", [](StdSerial&, RunRecord* r) { r->startLine = 4; }, kStartNotFound},
-        {"start trigger not in the file", [](StdSerial& e, RunRecord*) { e.tranStartTrigger = Codes("O9"); },
+        {"start trigger not in the file", [](StdSerial& e, RunRecord*) { e.settings.tranStartTrigger = Codes("O9"); },
          kStartNotFound},
         {"file that does not exist",
          [this](StdSerial&, RunRecord* r) { strcpy(r->transferPath, folder.Sub("missing.nc").c_str()); }, -1},
@@ -446,7 +447,7 @@ TEST_F(SendTest, OpenFailures) {
             EXPECT_TRUE(result != 0 && result != kStartNotFound) << result;
         else
             EXPECT_EQ(result, row.result);
-        EXPECT_EQ(e.file, nullptr);  // closed and freed again
+        EXPECT_EQ(EngineProbe::file(e), nullptr);  // closed and freed again
     }
 }
 
@@ -456,8 +457,8 @@ TEST_F(SendTest, StartFeedLinesEndFeedThenFinished) {
     Window window;
     record->notifyWnd = window.get();
     StdSerial& e = Engine("N1\r\nN2\r\n");
-    e.tranFeedStart = Codes("S");
-    e.tranFeedEnd = Codes("E");
+    e.settings.tranFeedStart = Codes("S");
+    e.settings.tranFeedEnd = Codes("E");
     ASSERT_EQ(e.OnOpen(), 0);
     const char* expected[] = {"S", "N1\r\n", "N2\r\n", "E"};
     uint8_t buffer[kPortBufferSize];
@@ -469,7 +470,7 @@ TEST_F(SendTest, StartFeedLinesEndFeedThenFinished) {
         EXPECT_FALSE(e.IsDone());
         EXPECT_EQ(record->status, 0);
     }
-    EXPECT_EQ(e.sendState, 2);
+    EXPECT_EQ(EngineProbe::sendState(e), 2);
     EXPECT_EQ(TakePosted(window.get(), kWmTransferChanged), 0);
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
     EXPECT_TRUE(e.IsDone());
@@ -483,12 +484,12 @@ TEST_F(SendTest, StartFeedLinesEndFeedThenFinished) {
 
 TEST_F(SendTest, PauseHoldsEverything) {
     StdSerial& e = Engine("N1\r\n");
-    e.tranFeedStart = Codes("S");
+    e.settings.tranFeedStart = Codes("S");
     ASSERT_EQ(e.OnOpen(), 0);
     uint8_t buffer[kPortBufferSize];
     record->pause = 1;
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
-    EXPECT_EQ(e.sendState, 0);
+    EXPECT_EQ(EngineProbe::sendState(e), 0);
     EXPECT_FALSE(e.IsDone());
     record->pause = 0;
     EXPECT_EQ(SendAll(e).bytes, "SN1\r\n");
@@ -511,14 +512,14 @@ TEST_F(SendTest, WaitForXonHoldsUntilTheMachinesXon) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StdSerial& e = Engine("N1\r\n");
-        e.outXonXoff = row.outXonXoff;
-        e.inXonXoff = row.inXonXoff;
-        e.tranWaitForXon = row.waitForXon;
+        e.settings.port.outXonXoff = row.outXonXoff;
+        e.settings.port.inXonXoff = row.inXonXoff;
+        e.settings.tranWaitForXon = row.waitForXon;
         e.dcb.fOutX = row.outXonXoff;
         e.dcb.fInX = row.inXonXoff;
         ASSERT_EQ(e.OnOpen(), 0);
         e.OnThreadStart();
-        EXPECT_EQ(e.waitingForXon, row.waits);
+        EXPECT_EQ(EngineProbe::waitingForXon(e), row.waits);
         uint8_t buffer[kPortBufferSize];
         if (!row.waits) {
             EXPECT_GT(e.GetDataToSend(buffer), 0);
@@ -529,14 +530,14 @@ TEST_F(SendTest, WaitForXonHoldsUntilTheMachinesXon) {
         EXPECT_EQ(Bit(e.dcb.fInX), 0u);
         EXPECT_EQ(e.GetDataToSend(buffer), 0);
         e.OnDataReceived(U("A"), 1);
-        EXPECT_TRUE(e.waitingForXon);
+        EXPECT_TRUE(EngineProbe::waitingForXon(e));
         EXPECT_EQ(e.GetDataToSend(buffer), 0);
         e.OnDataReceived(U("\x11\x11"), 2);
-        EXPECT_FALSE(e.waitingForXon);
+        EXPECT_FALSE(EngineProbe::waitingForXon(e));
         EXPECT_EQ(Bit(e.dcb.fOutX), 1u);
         EXPECT_EQ(Bit(e.dcb.fInX), 1u);
         // The XON bytes are no payload; raw, every byte counts.
-        EXPECT_EQ(e.bytesReceived, 1);
+        EXPECT_EQ(EngineProbe::bytesReceived(e), 1);
         EXPECT_EQ(record->rawReceived, 3);
         EXPECT_EQ(SendAll(e).bytes, "N1\r\n");
     }
@@ -544,13 +545,13 @@ TEST_F(SendTest, WaitForXonHoldsUntilTheMachinesXon) {
 
 TEST_F(SendTest, XonAmongOtherBytesEndsTheWaitAndTheRestCounts) {
     StdSerial& e = Engine("N1\r\n");
-    e.outXonXoff = e.inXonXoff = e.tranWaitForXon = true;
+    e.settings.port.outXonXoff = e.settings.port.inXonXoff = e.settings.tranWaitForXon = true;
     ASSERT_EQ(e.OnOpen(), 0);
     e.OnThreadStart();
-    ASSERT_TRUE(e.waitingForXon);
+    ASSERT_TRUE(EngineProbe::waitingForXon(e));
     e.OnDataReceived(U("a\x11" "b"), 3);
-    EXPECT_FALSE(e.waitingForXon);
-    EXPECT_EQ(e.bytesReceived, 2);
+    EXPECT_FALSE(EngineProbe::waitingForXon(e));
+    EXPECT_EQ(EngineProbe::bytesReceived(e), 2);
 }
 
 TEST_F(SendTest, BreakCountStopsTheSend) {
@@ -571,7 +572,7 @@ TEST_F(SendTest, BreakCountStopsTheSend) {
         Window window;
         record->notifyWnd = window.get();
         StdSerial& e = Engine("N1\r\nN2\r\n");
-        e.tranBreakCount = row.breakCount;
+        e.settings.tranBreakCount = row.breakCount;
         ASSERT_EQ(e.OnOpen(), 0);
         SendAll(e, 1);
         for (const std::string& bytes : row.received) e.OnDataReceived(U(bytes), static_cast<int>(bytes.size()));
@@ -599,10 +600,10 @@ TEST_F(SendTest, TransmitTimeOut) {
         Window window;
         record->notifyWnd = window.get();
         StdSerial& e = Engine("N1\r\n");
-        e.tranTimeout = row.timeout;
+        e.settings.tranTimeout = row.timeout;
         ASSERT_EQ(e.OnOpen(), 0);
         e.OnThreadStart();
-        e.lastActivityTime = StdSerial::Now() - row.silentSeconds;
+        EngineProbe::lastActivityTime(e) = StdSerial::Now() - row.silentSeconds;
         e.OnLoopTick();
         EXPECT_EQ(e.IsDone(), row.stops);
         EXPECT_EQ(record->status, row.stops ? kStatusTransmitTimeout : 0);
@@ -620,7 +621,7 @@ TEST_F(SendTest, AFailedWriteOrReadEndsTheSendAndNeverAsFinished) {
         record->notifyWnd = window.get();
         StdSerial& e = Engine("N1\r\nN2\r\n");
         const std::string log = folder.Sub("debug.log");
-        strcpy(e.debugFile, log.c_str());
+        strcpy(e.settings.debugFile, log.c_str());
         DeleteFileA(log.c_str());
         ASSERT_EQ(e.OnOpen(), 0);
         uint8_t buffer[kPortBufferSize];
@@ -640,7 +641,7 @@ TEST_F(SendTest, AFailedWriteOrReadEndsTheSendAndNeverAsFinished) {
 TEST_F(SendTest, OtherModesOpenAndSendNothing) {
     StdSerial& e = Engine("N1\r\n", 7);
     EXPECT_EQ(e.OnOpen(), 0);
-    EXPECT_EQ(e.file, nullptr);
+    EXPECT_EQ(EngineProbe::file(e), nullptr);
     EXPECT_EQ(e.GetReadSize(), 0);
     uint8_t buffer[kPortBufferSize];
     EXPECT_EQ(e.GetDataToSend(buffer), 0);
@@ -695,13 +696,13 @@ TEST_F(SendTest, PercentRateAndRemainingTime) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StdSerial& e = Engine(program);
-        e.tranCrlf = Codes("\r\n");
+        e.settings.tranCrlf = Codes("\r\n");
         record->startLine = row.startLine;
         record->endLine = row.endLine;
         record->percent = record->rate = record->seconds = -7;
         ASSERT_EQ(e.OnOpen(), 0);
         SendAll(e, row.lines);
-        EXPECT_EQ(e.writesCompleted, row.lines);
+        EXPECT_EQ(EngineProbe::writesCompleted(e), row.lines);
         EXPECT_EQ(record->percent, row.percent);
         e.SendStatistics(StdSerial::Now(), row.elapsed);
         EXPECT_EQ(record->rate, row.rate);
@@ -800,12 +801,12 @@ TEST_F(SendTest, EveryChunkGoesToTheMonitor) {
 TEST_F(SendTest, CommErrorsAreCountedAndLogged) {
     StdSerial& e = Engine("");
     const std::string log = folder.Sub("debug.log");
-    strcpy(e.debugFile, log.c_str());
+    strcpy(e.settings.debugFile, log.c_str());
     e.OnCommError(0);
     EXPECT_EQ(record->commErrors, 0);
     e.OnCommError(CE_FRAME | CE_RXPARITY);
     e.OnCommError(CE_OVERRUN);
-    EXPECT_EQ(e.commErrorCount, 2);
+    EXPECT_EQ(EngineProbe::commErrorCount(e), 2);
     EXPECT_EQ(record->commErrors, 2);
     EXPECT_EQ(TempFolder::Read(log), "FRAME RXPARITY\r\nOVERRUN\r\n");
 }
@@ -814,12 +815,12 @@ TEST_F(SendTest, DebugLog) {
     StdSerial& e = Engine("");
     e.Log("not written: no DEBUGFILE");
     const std::string log = folder.Sub("debug.log");
-    strcpy(e.debugFile, log.c_str());
+    strcpy(e.settings.debugFile, log.c_str());
     e.Log("IO THREAD START");
     e.Log(std::string(300, 'x').c_str());
     EXPECT_EQ(TempFolder::Read(log), "IO THREAD START\r\n" + std::string(kLogTextLimit, 'x') + "\r\n");
     // A log that cannot be written is no failure of the transfer.
-    strcpy(e.debugFile, folder.Sub("no\\such\\folder\\debug.log").c_str());
+    strcpy(e.settings.debugFile, folder.Sub("no\\such\\folder\\debug.log").c_str());
     e.Log("lost");
 }
 
@@ -887,12 +888,12 @@ TEST(StdSerialBytes, LineEnds) {
     std::string line = "N1";
     e.AppendLineEnd(line);
     EXPECT_EQ(line, "N1");
-    e.tranCrlf = Codes("\r\n");
+    e.settings.tranCrlf = Codes("\r\n");
     e.AppendLineEnd(line);
     EXPECT_EQ(line, "N1\r\n");
 
     EXPECT_TRUE(e.StartsWithLineEnd(U("x"), 1));  // none set
-    e.recvCrlf = Codes("\r\n");
+    e.settings.recvCrlf = Codes("\r\n");
     EXPECT_TRUE(e.StartsWithLineEnd(U("\r\nN1"), 4));
     EXPECT_FALSE(e.StartsWithLineEnd(U("\rN1"), 3));
     EXPECT_FALSE(e.StartsWithLineEnd(U("\r"), 1));
@@ -909,9 +910,9 @@ TEST(StdSerialSendSim, WaitForXonSwitchesTheDcb) {
     record->mode = 1;
     strcpy(record->transferPath, folder.Write("p.nc", "N1\r\nN2\r\n").c_str());
     StdSerial engine(record.get());
-    engine.tranCrlf = Codes("\r\n");
-    engine.outXonXoff = engine.inXonXoff = engine.tranWaitForXon = true;
-    engine.readTotalTimeout = 100;
+    engine.settings.tranCrlf = Codes("\r\n");
+    engine.settings.port.outXonXoff = engine.settings.port.inXonXoff = engine.settings.tranWaitForXon = true;
+    engine.settings.port.readTotalTimeout = 100;
     ASSERT_TRUE(engine.SetPortName("COM9"));
     sim.At(1000, [&] { sim.MachineSend("\x11"); });
     ASSERT_EQ(engine.Open(), 0);
@@ -940,9 +941,9 @@ TEST(StdSerialSendSim, DelayBeforeEachLine) {
     record->mode = 1;
     strcpy(record->transferPath, folder.Write("p.nc", "N1\r\nN2\r\nN3\r\n").c_str());
     StdSerial engine(record.get());
-    engine.tranCrlf = Codes("\r\n");
-    engine.tranDelayLines = 250;
-    engine.readTotalTimeout = 100;
+    engine.settings.tranCrlf = Codes("\r\n");
+    engine.settings.tranDelayLines = 250;
+    engine.settings.port.readTotalTimeout = 100;
     ASSERT_TRUE(engine.SetPortName("COM9"));
     ASSERT_EQ(engine.Open(), 0);
     const ULONGLONG end = GetTickCount64() + 5000;
@@ -973,8 +974,8 @@ struct SimSend {
         record->mode = 1;
         strcpy(record->transferPath, folder.Write("p.nc", program).c_str());
         engine = std::make_unique<StdSerial>(record.get());
-        engine->tranCrlf = Codes("\r\n");
-        engine->readTotalTimeout = 100;
+        engine->settings.tranCrlf = Codes("\r\n");
+        engine->settings.port.readTotalTimeout = 100;
     }
     void Run() {
         ASSERT_TRUE(engine->SetPortName("COM9"));
@@ -993,7 +994,7 @@ TEST(StdSerialSendSim, XoffHoldsEverythingUntilXon) {
     sim.writeDelayMs = 2;
     const std::string program = NumberedProgram(200);
     SimSend send(program);
-    send.engine->outXonXoff = send.engine->inXonXoff = true;
+    send.engine->settings.port.outXonXoff = send.engine->settings.port.inXonXoff = true;
     size_t atXoff = 0, beforeXon = 0;
     sim.At(50, [&] { sim.MachineSend("\x13"); });
     sim.At(50, [&] { atXoff = sim.MachineReceived().size(); });
@@ -1015,7 +1016,7 @@ TEST(StdSerialSendSim, BreakCountStopsTheWritesAtOnce) {
     SimPort sim;
     sim.writeDelayMs = 5;
     SimSend send(NumberedProgram(100));
-    send.engine->tranBreakCount = 3;
+    send.engine->settings.tranBreakCount = 3;
     sim.At(52, [&] { sim.MachineSend("abc"); });
     send.Run();
     EXPECT_EQ(send.record->status, kStatusBreakCount);
@@ -1030,7 +1031,7 @@ TEST(StdSerialSendSim, MonitorGetsEveryChunkInOrder) {
     sim.writeDelayMs = 1;
     const std::string program = NumberedProgram(1600);  // about 40 KB: several batches
     SimSend send(program);
-    send.engine->joinLines = true;
+    send.engine->settings.joinLines = true;
     send.Run();
     ASSERT_EQ(sim.MachineReceived(), program);
     std::string monitored;
@@ -1077,10 +1078,10 @@ TEST(StdSerialSendSim, FinishWaitsForTheOutputQueue) {
         record->mode = 1;
         strcpy(record->transferPath, folder.Write("p.nc", "N1\r\nN2\r\n").c_str());
         StdSerial engine(record.get());
-        engine.tranCrlf = Codes("\r\n");
-        engine.readTotalTimeout = 100;
-        engine.baudRate = row.baudRate;
-        engine.tranTimeout = row.tranTimeout;
+        engine.settings.tranCrlf = Codes("\r\n");
+        engine.settings.port.readTotalTimeout = 100;
+        engine.settings.port.baudRate = row.baudRate;
+        engine.settings.tranTimeout = row.tranTimeout;
         ASSERT_TRUE(engine.SetPortName("COM9"));
         for (const auto& [at, bytes] : row.queue) sim.At(at, [&sim, bytes] { sim.SetQueuedOutput(bytes); });
         ASSERT_EQ(engine.Open(), 0);

@@ -38,45 +38,45 @@ const Stored kEveryDefault = {
 };
 
 void ExpectDefaults(const StdSerial& e) {
-    EXPECT_STREQ(e.debugFile, "");
-    EXPECT_STREQ(e.comPort, "");
+    EXPECT_STREQ(e.settings.debugFile, "");
+    EXPECT_STREQ(e.settings.comPort, "");
     EXPECT_STREQ(e.deviceName, "\\\\.\\");
-    EXPECT_EQ(e.baudRate, 9600);
-    EXPECT_EQ(e.stopBits, ONESTOPBIT);
-    EXPECT_EQ(e.dataBits, 8);
-    EXPECT_EQ(e.parity, NOPARITY);
-    EXPECT_TRUE(e.dtrEnabled);
-    EXPECT_TRUE(e.rtsEnabled);
-    EXPECT_EQ(e.flowControl, kFlowNone);
-    EXPECT_FALSE(e.outXonXoff || e.inXonXoff || e.ctsFlow || e.dsrFlow);
-    EXPECT_FALSE(e.parityCheck || e.replaceParityErrors);
-    EXPECT_EQ(e.errorChar, 35);
-    EXPECT_EQ(e.xonChar, 17);
-    EXPECT_EQ(e.xoffChar, 19);
-    EXPECT_FALSE(e.recvCrlfAuto);
-    for (const CodeList* list : {&e.recvCrlf, &e.recvOmitString, &e.recvOmitLines, &e.recvRemoveChars,
-                                 &e.recvStartTrigger, &e.recvEndTrigger, &e.recvFeedStart, &e.tranCrlf,
-                                 &e.tranOmitLines, &e.tranFeedStart, &e.tranFeedEnd, &e.tranRemoveChars,
-                                 &e.tranStartTrigger, &e.tranEndTrigger})
+    EXPECT_EQ(e.settings.port.baudRate, 9600);
+    EXPECT_EQ(e.settings.port.stopBits, ONESTOPBIT);
+    EXPECT_EQ(e.settings.port.dataBits, 8);
+    EXPECT_EQ(e.settings.port.parity, NOPARITY);
+    EXPECT_TRUE(e.settings.port.dtrEnabled);
+    EXPECT_TRUE(e.settings.port.rtsEnabled);
+    EXPECT_EQ(e.settings.flowControl, kFlowNone);
+    EXPECT_FALSE(e.settings.port.outXonXoff || e.settings.port.inXonXoff || e.settings.port.ctsFlow || e.settings.port.dsrFlow);
+    EXPECT_FALSE(e.settings.port.parityCheck || e.settings.port.replaceParityErrors);
+    EXPECT_EQ(e.settings.port.errorChar, 35);
+    EXPECT_EQ(e.settings.port.xonChar, 17);
+    EXPECT_EQ(e.settings.port.xoffChar, 19);
+    EXPECT_FALSE(e.settings.recvCrlfAuto);
+    for (const CodeList* list : {&e.settings.recvCrlf, &e.settings.recvOmitString, &e.settings.recvOmitLines, &e.settings.recvRemoveChars,
+                                 &e.settings.recvStartTrigger, &e.settings.recvEndTrigger, &e.settings.recvFeedStart, &e.settings.tranCrlf,
+                                 &e.settings.tranOmitLines, &e.settings.tranFeedStart, &e.settings.tranFeedEnd, &e.settings.tranRemoveChars,
+                                 &e.settings.tranStartTrigger, &e.settings.tranEndTrigger})
         EXPECT_FALSE(list->IsSet());
-    EXPECT_EQ(e.recvTimeout, 5000);
-    EXPECT_FALSE(e.recvSendXon || e.recvNoSaveEmpty);
-    EXPECT_EQ(e.tranDelayLines, 0);
-    EXPECT_EQ(e.tranBreakCount, 0);
-    EXPECT_EQ(e.tranTimeout, 0);
-    EXPECT_FALSE(e.tranRemoveWhiteSpace);
-    EXPECT_TRUE(e.tranStrip0);
-    EXPECT_FALSE(e.isOkuma);
-    EXPECT_EQ(e.okumaLead0, 0);
-    EXPECT_EQ(e.okumaTrail0, 0);
-    EXPECT_FALSE(e.tranTabToSpace || e.tranOmitEmpty || e.tranWaitForXon || e.tranDoubleLf || e.smt);
+    EXPECT_EQ(e.settings.recvTimeout, 5000);
+    EXPECT_FALSE(e.settings.recvSendXon || e.settings.recvNoSaveEmpty);
+    EXPECT_EQ(e.settings.tranDelayLines, 0);
+    EXPECT_EQ(e.settings.tranBreakCount, 0);
+    EXPECT_EQ(e.settings.tranTimeout, 0);
+    EXPECT_FALSE(e.settings.tranRemoveWhiteSpace);
+    EXPECT_TRUE(e.settings.tranStrip0);
+    EXPECT_FALSE(e.settings.isOkuma);
+    EXPECT_EQ(e.settings.okumaLead0, 0);
+    EXPECT_EQ(e.settings.okumaTrail0, 0);
+    EXPECT_FALSE(e.settings.tranTabToSpace || e.settings.tranOmitEmpty || e.settings.tranWaitForXon || e.settings.tranDoubleLf || e.settings.port.smt);
     // Fixed by the loader.
-    EXPECT_EQ(e.readTotalTimeout, 1000);
-    EXPECT_EQ(e.xonLimit, 256);
-    EXPECT_EQ(e.xoffLimit, 256);
-    EXPECT_TRUE(e.joinLines);
+    EXPECT_EQ(e.settings.port.readTotalTimeout, 1000);
+    EXPECT_EQ(e.settings.port.xonLimit, 256);
+    EXPECT_EQ(e.settings.port.xoffLimit, 256);
+    EXPECT_TRUE(e.settings.joinLines);
     // Left at the port's own values.
-    EXPECT_FALSE(e.dsrSensitivity || e.useEventChar || e.discardNul);
+    EXPECT_FALSE(e.settings.port.dsrSensitivity || e.settings.port.useEventChar || e.settings.port.discardNul);
 }
 
 const char kNoFile[] = "<no file>";
@@ -102,71 +102,71 @@ std::vector<SettingsCase> Cases() {
         // ---- Flow control ----
         {"FLOWCONTROL HARDWARE raises DTR", Section("FLOWCONTROL = HARDWARE\r\nDTR_ENABLED = No\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(e.flowControl, kFlowHardware);
-             EXPECT_TRUE(e.ctsFlow);
-             EXPECT_FALSE(e.outXonXoff || e.inXonXoff || e.dsrFlow);
-             EXPECT_TRUE(e.dtrEnabled);
+             EXPECT_EQ(e.settings.flowControl, kFlowHardware);
+             EXPECT_TRUE(e.settings.port.ctsFlow);
+             EXPECT_FALSE(e.settings.port.outXonXoff || e.settings.port.inXonXoff || e.settings.port.dsrFlow);
+             EXPECT_TRUE(e.settings.port.dtrEnabled);
          },
          {{"DTR_ENABLED", "No"}, {"FLOWCONTROL", "HARDWARE"}}},
         {"FLOWCONTROL both, any case", Section("FLOWCONTROL = both\r\nDTR_ENABLED = No\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(e.flowControl, kFlowBoth);
-             EXPECT_TRUE(e.ctsFlow && e.outXonXoff && e.inXonXoff && e.dtrEnabled);
-             EXPECT_FALSE(e.dsrFlow);
+             EXPECT_EQ(e.settings.flowControl, kFlowBoth);
+             EXPECT_TRUE(e.settings.port.ctsFlow && e.settings.port.outXonXoff && e.settings.port.inXonXoff && e.settings.port.dtrEnabled);
+             EXPECT_FALSE(e.settings.port.dsrFlow);
          },
          {}},
         {"FLOWCONTROL SOFTWARE leaves DTR", Section("FLOWCONTROL = Software\r\nDTR_ENABLED = No\r\n"),
          [](const StdSerial& e) {
-             EXPECT_TRUE(e.outXonXoff && e.inXonXoff);
-             EXPECT_FALSE(e.ctsFlow || e.dtrEnabled);
+             EXPECT_TRUE(e.settings.port.outXonXoff && e.settings.port.inXonXoff);
+             EXPECT_FALSE(e.settings.port.ctsFlow || e.settings.port.dtrEnabled);
          },
          {}},
         {"FLOWCONTROL not in the list: none, not written", Section("FLOWCONTROL = RTS/CTS\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(e.flowControl, kFlowNone);
-             EXPECT_FALSE(e.ctsFlow || e.outXonXoff);
+             EXPECT_EQ(e.settings.flowControl, kFlowNone);
+             EXPECT_FALSE(e.settings.port.ctsFlow || e.settings.port.outXonXoff);
          },
          {{"FLOWCONTROL", "RTS/CTS"}}},
 
         // ---- Line settings ----
-        {"STOPBITS 1.5", Section("STOPBITS = 1.5\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.stopBits, 1); }, {}},
+        {"STOPBITS 1.5", Section("STOPBITS = 1.5\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.settings.port.stopBits, 1); }, {}},
         {"STOPBITS 3: one stop bit", Section("STOPBITS = 3\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.stopBits, ONESTOPBIT); }, {{"STOPBITS", "3"}}},
-        {"STOPBITS 2", Section("STOPBITS = 2\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.stopBits, TWOSTOPBITS); },
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.stopBits, ONESTOPBIT); }, {{"STOPBITS", "3"}}},
+        {"STOPBITS 2", Section("STOPBITS = 2\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.settings.port.stopBits, TWOSTOPBITS); },
          {}},
         {"DATABITS 9: 8, written back", Section("DATABITS = 9\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.dataBits, 8); }, {{"DATABITS", "8"}}},
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.dataBits, 8); }, {{"DATABITS", "8"}}},
         {"DATABITS x: 8, written back", Section("DATABITS = x\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.dataBits, 8); }, {{"DATABITS", "8"}}},
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.dataBits, 8); }, {{"DATABITS", "8"}}},
         {"DATABITS 3: 4, written back", Section("DATABITS = 3\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.dataBits, 4); }, {{"DATABITS", "4"}}},
-        {"DATABITS 7", Section("DATABITS = 7\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.dataBits, 7); },
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.dataBits, 4); }, {{"DATABITS", "4"}}},
+        {"DATABITS 7", Section("DATABITS = 7\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.settings.port.dataBits, 7); },
          {{"DATABITS", "7"}}},
         {"PARITY even in lower case", Section("PARITY = even\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.parity, EVENPARITY); }, {{"PARITY", "even"}}},
-        {"PARITY SPACE", Section("PARITY = SPACE\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.parity, SPACEPARITY); },
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.parity, EVENPARITY); }, {{"PARITY", "even"}}},
+        {"PARITY SPACE", Section("PARITY = SPACE\r\n"), [](const StdSerial& e) { EXPECT_EQ(e.settings.port.parity, SPACEPARITY); },
          {}},
         {"COMPORT and BAUDRATE", Section("COMPORT = COM7\r\nBAUDRATE = 115200\r\nDEBUGFILE = C:\\log.txt\r\n"),
          [](const StdSerial& e) {
-             EXPECT_STREQ(e.comPort, "COM7");
+             EXPECT_STREQ(e.settings.comPort, "COM7");
              EXPECT_STREQ(e.deviceName, "\\\\.\\COM7");
-             EXPECT_EQ(e.baudRate, 115200);
-             EXPECT_STREQ(e.debugFile, "C:\\log.txt");
+             EXPECT_EQ(e.settings.port.baudRate, 115200);
+             EXPECT_STREQ(e.settings.debugFile, "C:\\log.txt");
          },
          {}},
         {"BAUDRATE takes any number", Section("BAUDRATE = -300\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.baudRate, -300); }, {{"BAUDRATE", "-300"}}},
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.port.baudRate, -300); }, {{"BAUDRATE", "-300"}}},
         {"USEPARITY checks and replaces", Section("USEPARITY = yes\r\nPARITYINSERT = 63\r\n"),
          [](const StdSerial& e) {
-             EXPECT_TRUE(e.parityCheck && e.replaceParityErrors);
-             EXPECT_EQ(e.errorChar, 63);
+             EXPECT_TRUE(e.settings.port.parityCheck && e.settings.port.replaceParityErrors);
+             EXPECT_EQ(e.settings.port.errorChar, 63);
          },
          {}},
         {"characters keep the low 8 bits", Section("XONCHAR = 273\r\nXOFFCHAR = -1\r\nPARITYINSERT = x\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(e.xonChar, 17);
-             EXPECT_EQ(e.xoffChar, 255);
-             EXPECT_EQ(e.errorChar, 35);
+             EXPECT_EQ(e.settings.port.xonChar, 17);
+             EXPECT_EQ(e.settings.port.xoffChar, 255);
+             EXPECT_EQ(e.settings.port.errorChar, 35);
          },
          {{"XONCHAR", "273"}, {"XOFFCHAR", "-1"}, {"PARITYINSERT", "35"}}},
 
@@ -175,92 +175,92 @@ std::vector<SettingsCase> Cases() {
          Section("RTS_ENABLED = 0\r\nDTR_ENABLED = true\r\nTRAN_STRIP0 = No\r\nRECV_SENDXON = YES\r\n"
                  "TRAN_DOUBLELF = 1\r\nSMT_MODE = yes\r\nTRAN_OMITEMPTY = 10\r\n"),
          [](const StdSerial& e) {
-             EXPECT_FALSE(e.rtsEnabled);
-             EXPECT_FALSE(e.dtrEnabled);
-             EXPECT_FALSE(e.tranStrip0);
-             EXPECT_TRUE(e.recvSendXon);
-             EXPECT_TRUE(e.tranDoubleLf);
-             EXPECT_TRUE(e.smt);
-             EXPECT_FALSE(e.tranOmitEmpty);
+             EXPECT_FALSE(e.settings.port.rtsEnabled);
+             EXPECT_FALSE(e.settings.port.dtrEnabled);
+             EXPECT_FALSE(e.settings.tranStrip0);
+             EXPECT_TRUE(e.settings.recvSendXon);
+             EXPECT_TRUE(e.settings.tranDoubleLf);
+             EXPECT_TRUE(e.settings.port.smt);
+             EXPECT_FALSE(e.settings.tranOmitEmpty);
          },
          {{"DTR_ENABLED", "true"}}},
 
         // ---- Code lists ----
         {"RECV_CRLF 13,10", Section("RECV_CRLF = 13,10\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvCrlf), (std::vector<int>{13, 10})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{13, 10})); }, {}},
         {"RECV_CRLF with blanks round the numbers", Section("RECV_CRLF = \" 13 , 10 \"\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvCrlf), (std::vector<int>{13, 10})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{13, 10})); }, {}},
         {"RECV_CRLF 13,,10", Section("RECV_CRLF = 13,,10\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvCrlf), (std::vector<int>{13, 10})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{13, 10})); }, {}},
         {"RECV_CRLF 300 is the byte 44", Section("RECV_CRLF = 300\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvCrlf), (std::vector<int>{44})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{44})); }, {}},
         {"RECV_CRLF auto", Section("RECV_CRLF = auto\r\n"),
          [](const StdSerial& e) {
-             EXPECT_TRUE(e.recvCrlfAuto);
-             EXPECT_FALSE(e.recvCrlf.IsSet());
+             EXPECT_TRUE(e.settings.recvCrlfAuto);
+             EXPECT_FALSE(e.settings.recvCrlf.IsSet());
          },
          {{"RECV_CRLF", "auto"}}},
         {"RECV_REMOVECHAR ascii0to31", Section("RECV_REMOVECHAR = ascii0to31\r\n"),
          [](const StdSerial& e) {
              std::vector<int> all;
              for (int i = 0; i < 32; ++i) all.push_back(i);
-             EXPECT_EQ(Codes(e.recvRemoveChars), all);
+             EXPECT_EQ(Codes(e.settings.recvRemoveChars), all);
          },
          {}},
         {"RECV_REMOVECHAR Ascii0", Section("RECV_REMOVECHAR = Ascii0\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvRemoveChars), (std::vector<int>{0})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvRemoveChars), (std::vector<int>{0})); }, {}},
         {"RECV_REMOVECHAR none", Section("RECV_REMOVECHAR = none\r\n"),
-         [](const StdSerial& e) { EXPECT_FALSE(e.recvRemoveChars.IsSet()); }, {}},
+         [](const StdSerial& e) { EXPECT_FALSE(e.settings.recvRemoveChars.IsSet()); }, {}},
         {"RECV_REMOVECHAR codes", Section("RECV_REMOVECHAR = 009,032\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.recvRemoveChars), (std::vector<int>{9, 32})); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvRemoveChars), (std::vector<int>{9, 32})); }, {}},
         {"every other code list",
          Section("RECV_OMMITSTRING = 37\r\nRECV_OMMITLINES = 40,41\r\nRECV_STARTTRIG = 2\r\nRECV_ENDTRIG = 3\r\n"
                  "RECV_FEEDSTART = 0,0\r\nTRAN_CRLF = 13,10\r\nTRAN_OMMITLINES = 59\r\nTRAN_FEEDSTART = 18\r\n"
                  "TRAN_FEEDEND = 20\r\nTRAN_REMCHAR = 32\r\nTRAN_STARTTRIG = 37\r\nTRAN_ENDTRIG = 77,51,48\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(Codes(e.recvOmitString), (std::vector<int>{37}));
-             EXPECT_EQ(Codes(e.recvOmitLines), (std::vector<int>{40, 41}));
-             EXPECT_EQ(Codes(e.recvStartTrigger), (std::vector<int>{2}));
-             EXPECT_EQ(Codes(e.recvEndTrigger), (std::vector<int>{3}));
-             EXPECT_EQ(Codes(e.recvFeedStart), (std::vector<int>{0, 0}));
-             EXPECT_EQ(Codes(e.tranCrlf), (std::vector<int>{13, 10}));
-             EXPECT_EQ(Codes(e.tranOmitLines), (std::vector<int>{59}));
-             EXPECT_EQ(Codes(e.tranFeedStart), (std::vector<int>{18}));
-             EXPECT_EQ(Codes(e.tranFeedEnd), (std::vector<int>{20}));
-             EXPECT_EQ(Codes(e.tranRemoveChars), (std::vector<int>{32}));
-             EXPECT_EQ(Codes(e.tranStartTrigger), (std::vector<int>{37}));
-             EXPECT_EQ(Codes(e.tranEndTrigger), (std::vector<int>{77, 51, 48}));
+             EXPECT_EQ(Codes(e.settings.recvOmitString), (std::vector<int>{37}));
+             EXPECT_EQ(Codes(e.settings.recvOmitLines), (std::vector<int>{40, 41}));
+             EXPECT_EQ(Codes(e.settings.recvStartTrigger), (std::vector<int>{2}));
+             EXPECT_EQ(Codes(e.settings.recvEndTrigger), (std::vector<int>{3}));
+             EXPECT_EQ(Codes(e.settings.recvFeedStart), (std::vector<int>{0, 0}));
+             EXPECT_EQ(Codes(e.settings.tranCrlf), (std::vector<int>{13, 10}));
+             EXPECT_EQ(Codes(e.settings.tranOmitLines), (std::vector<int>{59}));
+             EXPECT_EQ(Codes(e.settings.tranFeedStart), (std::vector<int>{18}));
+             EXPECT_EQ(Codes(e.settings.tranFeedEnd), (std::vector<int>{20}));
+             EXPECT_EQ(Codes(e.settings.tranRemoveChars), (std::vector<int>{32}));
+             EXPECT_EQ(Codes(e.settings.tranStartTrigger), (std::vector<int>{37}));
+             EXPECT_EQ(Codes(e.settings.tranEndTrigger), (std::vector<int>{77, 51, 48}));
          },
          {}},
         // A value longer than a 1024-byte text buffer is read whole.
         {"TRAN_FEEDSTART of 1100 codes: 1022 taken", Section("TRAN_FEEDSTART = " + Repeat("000", 1100) + "\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.tranFeedStart.count(), 1022); }, {}},
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.tranFeedStart.count(), 1022); }, {}},
 
         // ---- Numbers of the transfer ----
         {"times and counts", Section("RECV_TIMEOUT = 30\r\nTRAN_DELAYLINES = 250\r\nTRAN_BREAKCOUNT = 3\r\n"
                                      "TRAN_TIMEOUT = 60\r\nTRAN_TIMEOUT2 = 9\r\n"),
          [](const StdSerial& e) {
-             EXPECT_EQ(e.recvTimeout, 30);
-             EXPECT_EQ(e.tranDelayLines, 250);
-             EXPECT_EQ(e.tranBreakCount, 3);
-             EXPECT_EQ(e.tranTimeout, 60);
+             EXPECT_EQ(e.settings.recvTimeout, 30);
+             EXPECT_EQ(e.settings.tranDelayLines, 250);
+             EXPECT_EQ(e.settings.tranBreakCount, 3);
+             EXPECT_EQ(e.settings.tranTimeout, 60);
          },
          {}},
         {"RECV_TIMEOUT empty: default written", Section("RECV_TIMEOUT = \r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(e.recvTimeout, 5000); }, {{"RECV_TIMEOUT", "5000"}}},
+         [](const StdSerial& e) { EXPECT_EQ(e.settings.recvTimeout, 5000); }, {{"RECV_TIMEOUT", "5000"}}},
 
         // ---- The Okuma header ----
         {"ISOKUMA reads LEAD0 and TRAIL0", "[INFO]\r\nISOKUMA = Yes\r\n[OKUMA]\r\nLEAD0 = 5000\r\n",
          [](const StdSerial& e) {
-             EXPECT_TRUE(e.isOkuma);
-             EXPECT_EQ(e.okumaLead0, 1000);
-             EXPECT_EQ(e.okumaTrail0, 1);
+             EXPECT_TRUE(e.settings.isOkuma);
+             EXPECT_EQ(e.settings.okumaLead0, 1000);
+             EXPECT_EQ(e.settings.okumaTrail0, 1);
          },
          {{"OKUMA/LEAD0", "1000"}, {"OKUMA/TRAIL0", "1"}}},
         {"without ISOKUMA the OKUMA keys are not read", "[OKUMA]\r\nLEAD0 = 7\r\n",
          [](const StdSerial& e) {
-             EXPECT_FALSE(e.isOkuma);
-             EXPECT_EQ(e.okumaLead0, 0);
+             EXPECT_FALSE(e.settings.isOkuma);
+             EXPECT_EQ(e.settings.okumaLead0, 0);
          },
          {{"INFO/ISOKUMA", "No"}, {"OKUMA/LEAD0", "7"}, {"OKUMA/TRAIL0", kAbsent}}},
 

@@ -7,6 +7,7 @@
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/SimPort.h"
+#include "support/EngineProbe.h"
 #include "system/Owned.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(StdSerial, RunsWithThePortDefaultsUntilCancelled) {
     Sleep(50);
     EXPECT_FALSE(engine.threadEnded);
     EXPECT_TRUE(engine.StopThread(2000));
-    EXPECT_TRUE(engine.done);
+    EXPECT_TRUE(EngineProbe::done(engine));
     EXPECT_TRUE(engine.Close());
     EXPECT_TRUE(sim.Calls("ReadFile").empty());
     EXPECT_TRUE(sim.Calls("WriteFile").empty());

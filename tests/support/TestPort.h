@@ -19,6 +19,10 @@ public:
     // that it never outlives the members it uses.
     ~TestPort();
 
+    // The line settings Open hands to the port.
+    PortSettings settings;
+    int Open() { return SerPort::Open(settings); }
+
     // ---- Behaviour: set before Open, read on the I/O thread ----
     int readSize = 0;
     std::vector<std::string> chunks;  // GetDataToSend hands these out in order
