@@ -755,6 +755,14 @@ size_t Matcher<Set>::OneByteOperand(size_t cs, size_t ce) const {
 
 template <class Set>
 bool Matcher<Set>::Takes(size_t pc, char c) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) return (steps_->byte[static_cast<uint8_t>(c)] >> pc) & 1;
+    } else {
+        if (frontier_ != nullptr) {
+            const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(c) * frontier_->words;
+            return (takers[pc / 32] >> (pc % 32)) & 1;
+        }
+    }
     const re_op op = ops_[pc];
     switch (OpCode(op)) {
         case OP_CHAR: return static_cast<uint8_t>(OpOperand(op)) == static_cast<uint8_t>(c);
@@ -840,6 +848,12 @@ bool Matcher<Set>::Passes(const char* sp, const char* rest, size_t cs, size_t ce
 // Whether ops [from, to) open or close a group.
 template <class Set>
 bool Matcher<Set>::HasGroups(size_t from, size_t to) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) {
+            const uint64_t range = ((uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+            return (steps_->groups & range) != 0;
+        }
+    }
     for (size_t pc = from; pc < to; pc++) {
         const re_op code = OpCode(ops_[pc]);
         if (code == OP_LPAREN || code == OP_RPAREN) return true;
@@ -1226,6 +1240,8 @@ re_steps* BuildSteps(const re_program* g) {
             case OP_EOL: steps->eol |= bit; break;
             case OP_BOW: steps->bow |= bit; break;
             case OP_EOW: steps->eow |= bit; break;
+            case OP_LPAREN:
+            case OP_RPAREN: steps->groups |= bit; break;
             default: break;
         }
     }

@@ -70,6 +70,7 @@ struct re_steps {
     uint32_t byte[256];       // consuming operations that take this byte
     uint32_t bol, eol;        // OP_BOL and OP_EOL operations
     uint32_t bow, eow;        // OP_BOW and OP_EOW operations
+    uint32_t groups;          // OP_LPAREN and OP_RPAREN operations
     uint32_t close[32][32];   // [es][pc]: states reached from pc without input, not past es
 };
 
