@@ -22,7 +22,7 @@ struct HelpPair {
 // kHelpRequestHandled when it showed the topic.
 constexpr UINT kHelpRequestMessage = WM_USER + 42;
 constexpr LRESULT kHelpRequestHandled = 717;
-constexpr UINT kHelpTopicCommand = 0xF001;
+constexpr int kHelpTopicCommand = 0xF001;
 // Context types besides HELPINFO_WINDOW (1, a control).
 constexpr int kHelpContextPageTopic = 0xBEEF;  // the host asks for the page's topic
 constexpr int kHelpContextPopup = 0xBABE;      // a plain pop-up text through HTML Help

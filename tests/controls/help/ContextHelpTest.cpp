@@ -242,7 +242,7 @@ TEST_F(ContextHelpTest, UnansweredTopicFallsBackToTheApplication) {
     EXPECT_EQ(ContextHelp(&request, empty, "edit_dnc_recv"), 0);
     ASSERT_EQ(app.topics.size(), 2u);
     EXPECT_EQ(app.topics[1], "edit_dnc_recv");
-    EXPECT_EQ(app.commands[1], kHelpTopicCommand);
+    EXPECT_EQ(app.commands[1], static_cast<UINT>(kHelpTopicCommand));
 
     seen_.answer = kHelpRequestHandled;
     EXPECT_EQ(ShowHelpTopic("x", 1), 1);
