@@ -204,4 +204,23 @@ TEST_F(StaticsWindowTest, CaptionOnTheThemesHeaderColour) {
     EXPECT_LE(std::abs((top - 0) - (29 - bottom)), 3) << "vertically centred";
 }
 
+TEST_F(StaticsWindowTest, PaintingAndDestroyingLeaveNoObjects) {
+    auto round = [&] {
+        WGradientStatic caption;
+        caption.Create("", WS_VISIBLE, CRect(0, 0, 200, 30), &page_);
+        caption.SetText("Caption");
+        TintedLogo logo;
+        logo.Create("", WS_VISIBLE, CRect(0, 40, 8, 44), &page_);
+        logo.SetLogoBitmap(IDB_TEST_LOGO32);
+        page_.UpdateWindow();
+        caption.UpdateWindow();
+        logo.UpdateWindow();
+        Pump();
+    };
+    round();  // the first round may make what stays (classes, caches)
+    const int before = CountGdiObjects();
+    for (int i = 0; i < 50; ++i) round();
+    EXPECT_EQ(CountGdiObjects(), before);
+}
+
 }  // namespace
