@@ -57,13 +57,15 @@ HWND WSpinValue::BuddyWindow() const {
     return m_hWnd ? reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY)) : nullptr;
 }
 
-void WSpinValue::SetRangeAndAccel(int minimum, int maximum, int acceleration) {
+void WSpinValue::SetRangeAndAccel(int minimum, int maximum, int acceleration, bool keepRange) {
     SetRange32(minimum, maximum);
     UDACCEL accel{0, static_cast<UINT>(acceleration)};
     SetAccel(1, &accel);
-    intMinimum_ = minimum;
-    intMaximum_ = std::max(maximum, minimum);
     acceleration_ = acceleration;
+    if (keepRange) {
+        intMinimum_ = minimum;
+        intMaximum_ = std::max(maximum, minimum);
+    }
 }
 
 void WSpinValue::ShowBuddyText(const char* text) {
@@ -76,7 +78,7 @@ int WSpinValue::LoadInt(GIniFile* store, const char* key, int defaultValue, int 
     int value = store ? store->GetIntInRange(binding_.Key(), defaultValue, minimum, maximum) : defaultValue;
     labelFollows_ = true;
     lettersMode_ = false;
-    SetRangeAndAccel(minimum, maximum, acceleration);
+    SetRangeAndAccel(minimum, maximum, acceleration, true);
     SubclassBuddy();
     char text[16];
     snprintf(text, sizeof text, "%d", value);
@@ -88,7 +90,7 @@ double WSpinValue::LoadDouble(GIniFile* store, const char* key, double defaultVa
                               double step) {
     binding_.Bind(store, key);
     doubleMode_ = true;
-    SetRangeAndAccel(1, 10000, 1);
+    SetRangeAndAccel(1, 10000, 1, false);
     doubleMinimum_ = minimum;
     doubleMaximum_ = maximum;
     doubleStep_ = step;
@@ -101,12 +103,12 @@ double WSpinValue::LoadDouble(GIniFile* store, const char* key, double defaultVa
 void WSpinValue::SetRangeInt(int, int minimum, int maximum, int acceleration, bool labelFollows, bool lettersMode) {
     labelFollows_ = labelFollows;
     lettersMode_ = lettersMode;
-    SetRangeAndAccel(minimum, maximum, acceleration);
+    SetRangeAndAccel(minimum, maximum, acceleration, true);
     SubclassBuddy();
 }
 
 void WSpinValue::SetRangeDouble(double minimum, double maximum, double step) {
-    SetRangeAndAccel(1, 10000, 1);
+    SetRangeAndAccel(1, 10000, 1, false);
     doubleMinimum_ = minimum;
     doubleMaximum_ = maximum;
     doubleStep_ = step;
@@ -124,7 +126,10 @@ int WSpinValue::GetInt() const {
 }
 
 int WSpinValue::SetInt(int value) {
-    if (intMinimum_ == INT_MIN) SetRangeAndAccel(0, 100000000, 1);
+    if (intMinimum_ == INT_MIN) {
+        SetRangeAndAccel(0, 100000000, 1, false);
+        intMinimum_ = 0;
+    }
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     ShowBuddyText(text);

@@ -68,7 +68,9 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    void SetRangeAndAccel(int minimum, int maximum, int acceleration);
+    // The up-down control's range and acceleration; with keepRange also
+    // the integer range GetInt and Save clamp to.
+    void SetRangeAndAccel(int minimum, int maximum, int acceleration, bool keepRange);
     void ShowBuddyText(const char* text);
     SpinStepRule Rule() const;
 
