@@ -139,6 +139,8 @@ TEST_F(SpinValueTest, DoubleMode) {
     EXPECT_EQ(Buddy(), "2.5");
     Click(true);
     EXPECT_EQ(Buddy(), "3.0");  // held at the double maximum
+    Type("12000");
+    EXPECT_EQ(spin_.GetInt(), 12000) << "the up-down control's 1 to 10000 is no integer range";
     Type("7");
     EXPECT_EQ(spin_.Save(), 0);
     GIniFile reader(path_.c_str());
