@@ -3,6 +3,7 @@
 
 #include <process.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -188,3 +189,23 @@ HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {
     if (self && FindResourceA(self, name, type)) return self;
     return nullptr;
 }
+
+namespace {
+
+std::atomic<CWinApp*> g_app{nullptr};
+
+}  // namespace
+
+CWinApp::CWinApp() {
+    CWinApp* none = nullptr;
+    g_app.compare_exchange_strong(none, this);
+}
+
+CWinApp::~CWinApp() {
+    CWinApp* self = this;
+    g_app.compare_exchange_strong(self, nullptr);
+}
+
+void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+
+CWinApp* AfxGetApp() { return g_app.load(); }

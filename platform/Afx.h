@@ -109,3 +109,22 @@ HINSTANCE AfxGetResourceHandle();
 // program first, then the registered extension libraries (newest first),
 // then this module. The first module that holds the resource, or null.
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
+
+// The application object as the framework's code sees it: the target of
+// the help fallback (the topic text's address as data, a help command). The
+// host's own object lies beyond this library (another compiler's object), so
+// it is never reached from here; a program built with this layer may make
+// one. The first object made registers itself until it is destroyed.
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Help for data with command. The base does nothing.
+    virtual void WinHelp(DWORD_PTR data, UINT command);
+};
+
+// The registered application object, or null (as in a plug-in library).
+CWinApp* AfxGetApp();

@@ -88,7 +88,8 @@ int PumpPendingMessages(bool keepPaint, HWND window) {
     return count;
 }
 
-int FitWindowToText(HWND window, int extraWidth, bool keepRight) {
+int FitWindowToText(CWnd* object, int extraWidth, bool keepRight) {
+    HWND window = object != nullptr ? object->GetSafeHwnd() : nullptr;
     if (!IsLiveWindow(window)) return 0;
     const int length = GetWindowTextLengthA(window);
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -175,7 +176,8 @@ bool SetBoldFont(HWND window) {
     return true;
 }
 
-void TrackCaptureInside(HWND window, POINT screenPoint) {
+void TrackCaptureInside(CWnd* object, POINT screenPoint) {
+    HWND window = object != nullptr ? object->GetSafeHwnd() : nullptr;
     RECT rect;
     if (!IsLiveWindow(window) || !GetWindowRect(window, &rect)) return;
     if (PtInRect(&rect, screenPoint))

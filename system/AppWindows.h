@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "platform/AfxWnd.h"
 #include "platform/CString.h"
 
 // The main window of the calling thread's framework thread object
@@ -36,7 +37,7 @@ int PumpPendingMessages(bool keepPaint, HWND window);
 // DC) plus extraWidth; with keepRight the right edge stays, else the left.
 // Top and height stay. Moves and repaints it and returns the new width;
 // 0 for a missing window.
-int FitWindowToText(HWND window, int extraWidth, bool keepRight);
+int FitWindowToText(CWnd* window, int extraWidth, bool keepRight);
 
 // Moves window, keeping its size, to the centre of the desktop window.
 void CenterWindowOnDesktop(HWND window);
@@ -54,8 +55,9 @@ void ForceForegroundWindow(HWND window);
 bool SetBoldFont(HWND window);
 
 // With screenPoint inside window's rectangle the window captures the mouse;
-// outside, the capture is released only when window holds it.
-void TrackCaptureInside(HWND window, POINT screenPoint);
+// outside, the capture is released only when window holds it. Nothing for
+// a missing window object or one without a window.
+void TrackCaptureInside(CWnd* window, POINT screenPoint);
 
 // The shell's folder chooser (no owner, flags 0, the program's name as
 // title): the chosen folder, or "" when cancelled or without a path.

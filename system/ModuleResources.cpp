@@ -1,14 +1,11 @@
 // Raw resources of this module.
 #include "system/ModuleResources.h"
 
+#include "platform/Afx.h"
+
 #include "system/Owned.h"
 
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<const char*>(&ThisModule), &module);
-    return module;
-}
+HMODULE ThisModule() { return AfxGetInstanceHandle(); }
 
 const void* LoadResourceData(int id, const char* type, DWORD* size) {
     if (size != nullptr) *size = 0;

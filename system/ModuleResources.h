@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-// The module that holds this code.
+// The module that holds this code (AfxGetInstanceHandle).
 HMODULE ThisModule();
 
 // The bytes of resource id of type (a MAKEINTRESOURCE value or a name) in

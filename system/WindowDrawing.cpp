@@ -26,9 +26,8 @@ std::vector<wchar_t> WideText(const char* text, int* length) {
 
 // Fills window's client area around its children with brush on dc.
 void FillAroundChildren(HDC dc, HWND window, HBRUSH brush) {
-    HRGN region = nullptr;
+    CRgn region;
     if (!ExcludeButtonsFromRegion(&region, window)) return;
-    OwnedGdiObject owner(region);
     if (brush != nullptr) FillRgn(dc, region, brush);
 }
 
@@ -59,15 +58,14 @@ bool ExcludeChildWindows(HRGN region, HWND window) {
     return true;
 }
 
-bool ExcludeButtonsFromRegion(HRGN* region, HWND window) {
+bool ExcludeButtonsFromRegion(CRgn* region, HWND window) {
     if (region == nullptr || window == nullptr || !IsWindow(window)) return false;
     RECT client;
     GetClientRect(window, &client);
-    if (*region == nullptr) {
-        *region = CreateRectRgnIndirect(&client);
-        if (*region == nullptr) return false;
-    } else {
-        SetRectRgn(*region, client.left, client.top, client.right, client.bottom);
+    if (region->m_hObject == nullptr) {
+        if (!region->CreateRectRgnIndirect(&client)) return false;
+    } else if (!region->SetRectRgn(client.left, client.top, client.right, client.bottom)) {
+        return false;
     }
     return ExcludeChildWindows(*region, window);
 }

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "platform/AfxGdi.h"
+
 // A direct child that the background is painted under: one of class
 // "Button" (compared with case, at most 32 characters) whose button type
 // (style & 0xF) is BS_GROUPBOX.
@@ -19,10 +21,10 @@ bool IsGroupBoxWindow(HWND child);
 // not group boxes. False when region or window is missing.
 bool ExcludeChildWindows(HRGN region, HWND window);
 
-// Sets region (made when it holds none; kept when window is missing) to
-// window's client area less ExcludeChildWindows. False when region cannot
-// be made or window is missing.
-bool ExcludeButtonsFromRegion(HRGN* region, HWND window);
+// Sets region (made when it holds none; left as it is when window is
+// missing) to window's client area less ExcludeChildWindows. False when
+// region is missing or cannot be made, or window is missing.
+bool ExcludeButtonsFromRegion(CRgn* region, HWND window);
 
 // Fills window's client area around its children (ExcludeButtonsFromRegion)
 // on dc with the brush that window answers to WM_CTLCOLORDLG (nothing when

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "system/Owned.h"
+#include "platform/XtpControls.h"
 #include "system/WindowDrawing.h"
 
 namespace {
@@ -32,6 +32,7 @@ bool GThemeColors::Build(int mode) {
         brush_ = nullptr;
     }
     built_ = true;
+    if (CXTPSoundManager* sounds = XTPSoundManager()) sounds->EnableSystemSounds(FALSE);
     return true;
 }
 
@@ -50,22 +51,23 @@ HBRUSH GThemeColors::BackgroundBrush() {
 HBRUSH GThemeColors::GetBackgroundBrush(CDC* dc) {
     HBRUSH brush = BackgroundBrush();
     if (dc != nullptr && dc->GetSafeHdc() != nullptr) {
-        SetBkColor(dc->GetSafeHdc(), ForGdi(GetColor("background")));
-        SetTextColor(dc->GetSafeHdc(), ForGdi(GetColor("text")));
+        dc->SetBkColor(ForGdi(GetColor("background")));
+        dc->SetTextColor(ForGdi(GetColor("text")));
     }
     return brush;
 }
 
-BOOL GThemeColors::PaintDialogBackground(CDC* dc, HWND window, int inset) {
-    if (dc == nullptr || dc->GetSafeHdc() == nullptr || window == nullptr || !IsWindow(window)) return TRUE;
-    RECT client;
-    GetClientRect(window, &client);
-    InflateRect(&client, -inset, -inset);
-    OwnedGdiObject region(CreateRectRgnIndirect(&client));
-    if (!region) return TRUE;
-    ExcludeChildWindows(static_cast<HRGN>(region.get()), window);
+BOOL GThemeColors::PaintDialogBackground(CDC* dc, CWnd* window, int inset) {
+    if (dc == nullptr || dc->GetSafeHdc() == nullptr || window == nullptr || !::IsWindow(window->GetSafeHwnd()))
+        return TRUE;
+    CRect client;
+    window->GetClientRect(&client);
+    client.InflateRect(-inset, -inset);
+    CRgn region;
+    if (!region.CreateRectRgnIndirect(&client)) return TRUE;
+    ExcludeChildWindows(region, window->GetSafeHwnd());
     HBRUSH brush = BackgroundBrush();
-    if (brush != nullptr) FillRgn(dc->GetSafeHdc(), static_cast<HRGN>(region.get()), brush);
+    if (brush != nullptr) ::FillRgn(dc->GetSafeHdc(), region, brush);
     return TRUE;
 }
 

@@ -23,6 +23,7 @@
 
 #include "controls/theme/ThemeColorTable.h"
 #include "platform/AfxDc.h"
+#include "platform/AfxWnd.h"
 #include "platform/CString.h"
 
 // The per-process slot name of the shared design (see above: unused here).
@@ -43,7 +44,7 @@ public:
     // (mode 3 takes column 3, all 0), or 0xFF00FF for every key in mode 2.
     // A mode outside 0 to 3 builds the light colours as mode 1. Deletes the
     // cached brush (the next request makes one in the new colour) and
-    // switches the UI kit's menu sounds off. Always true.
+    // switches the UI kit's menu sounds off (XTPSoundManager). Always true.
     bool Build(int mode);
 
     // All 32 bits of key's colour. A key outside the map is added with 0,
@@ -61,7 +62,7 @@ public:
     // Fills window's client area, shrunk by inset on every side, less the
     // window rectangles of its visible direct children other than group
     // boxes, with the background brush on dc (whose colours stay). TRUE.
-    BOOL PaintDialogBackground(CDC* dc, HWND window, int inset);
+    BOOL PaintDialogBackground(CDC* dc, CWnd* window, int inset);
 
     // "Office2016.dll", and "Office2016WordWhite.INI" in mode 1 or
     // "Office2016WordBlack.INI" in any other mode.

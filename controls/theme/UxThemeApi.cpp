@@ -1,9 +1,13 @@
 // The visual-styles functions, looked up on first use.
 #include "controls/theme/UxThemeApi.h"
 
+#include <atomic>
+
 #include "system/Owned.h"
 
 namespace {
+
+std::atomic<bool> g_lookedUp{false};
 
 template <typename Fn>
 bool Find(HMODULE library, const char* name, Fn& fn) {
@@ -33,9 +37,12 @@ bool LoadUxThemeApiFrom(const char* library, UxThemeApi& api) {
 
 const UxThemeApi& LoadUxThemeApi() {
     static const UxThemeApi api = [] {
+        g_lookedUp = true;
         UxThemeApi loaded;
         LoadUxThemeApiFrom("UXTHEME.DLL", loaded);
         return loaded;
     }();
     return api;
 }
+
+bool IsUxThemeApiLookedUp() { return g_lookedUp; }

@@ -25,6 +25,11 @@ struct UxThemeApi {
 // completely stays loaded for the life of the process.
 const UxThemeApi& LoadUxThemeApi();
 
+// Whether LoadUxThemeApi has looked the library up yet in this module (so a
+// test can tell that loading the module did not; under wine the library may
+// be in the process anyway, as comctl32 imports it).
+bool IsUxThemeApiLookedUp();
+
 // Loads library and looks up the five functions by name into api. When one
 // is missing the library is freed and api stays empty. True when all five
 // were found. (LoadUxThemeApi's step; tests give it other libraries.)

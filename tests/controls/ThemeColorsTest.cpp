@@ -8,6 +8,7 @@
 
 #include "controls/theme/GThemeColors.h"
 #include "controls/theme/ThemeColorTable.h"
+#include "platform/XtpControls.h"
 #include "support/PixelCanvas.h"
 #include "support/TestPrograms.h"
 #include "system/Owned.h"
@@ -208,6 +209,13 @@ TEST(ThemeColors, BackgroundBrushAndDcColours) {
     dc.Detach();
 }
 
+TEST(ThemeColors, BuildSwitchesTheMenuSoundsOff) {
+    GThemeColors theme;
+    XTPSoundManager()->EnableSystemSounds(TRUE);
+    theme.Build(GThemeColors::kDark);
+    EXPECT_FALSE(XTPSoundManager()->IsSystemSoundsEnabled());
+}
+
 TEST(ThemeColors, TheThemeLeaksNoGdiObjects) {
     const int before = CountGdiObjects();
     for (int i = 0; i < 100; ++i) {
@@ -217,6 +225,22 @@ TEST(ThemeColors, TheThemeLeaksNoGdiObjects) {
         theme.GetBackgroundBrush(nullptr);
     }
     EXPECT_EQ(CountGdiObjects(), before);
+
+    // Painting makes and frees its region each time.
+    HWND window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, window, nullptr, nullptr, nullptr);
+    {
+        GThemeColors theme;
+        PixelCanvas canvas(50, 50);
+        CDC dc;
+        dc.Attach(canvas.dc());
+        theme.PaintDialogBackground(&dc, CWnd::FromHandle(window), 1);
+        const int painting = CountGdiObjects();
+        for (int i = 0; i < 100; ++i) theme.PaintDialogBackground(&dc, CWnd::FromHandle(window), 1);
+        EXPECT_EQ(CountGdiObjects(), painting);
+        dc.Detach();
+    }
+    DestroyWindow(window);
 }
 
 // A dialog-like window with a group box, a push button and a hidden check
@@ -250,7 +274,7 @@ TEST_F(DialogBackground, PaintsUnderGroupBoxAndHiddenChildrenAndLeavesTheInset) 
     ASSERT_TRUE(dc.Attach(canvas.dc()));
     SetBkColor(canvas.dc(), RGB(9, 9, 9));
     SetTextColor(canvas.dc(), RGB(8, 8, 8));
-    EXPECT_TRUE(theme.PaintDialogBackground(&dc, window_, 2));
+    EXPECT_TRUE(theme.PaintDialogBackground(&dc, CWnd::FromHandle(window_), 2));
     struct Pixel {
         const char* where;
         int x, y;
@@ -278,7 +302,7 @@ TEST_F(DialogBackground, PaintsUnderGroupBoxAndHiddenChildrenAndLeavesTheInset) 
     EXPECT_EQ(GetBkColor(canvas.dc()), RGB(9, 9, 9)) << "the DC's colours stay";
     EXPECT_EQ(GetTextColor(canvas.dc()), RGB(8, 8, 8));
     // Without an inset the whole edge is painted.
-    EXPECT_TRUE(theme.PaintDialogBackground(&dc, window_, 0));
+    EXPECT_TRUE(theme.PaintDialogBackground(&dc, CWnd::FromHandle(window_), 0));
     EXPECT_EQ(canvas.At(0, 0), background);
     EXPECT_EQ(canvas.At(199, 119), background);
     EXPECT_EQ(canvas.At(30, 20), unpainted);

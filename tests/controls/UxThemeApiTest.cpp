@@ -5,15 +5,17 @@
 #include "controls/theme/GThemeColors.h"
 #include "controls/theme/UxThemeApi.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 namespace {
 
 TEST(UxThemeApi, LookedUpOnFirstUseNotWhileLoading) {
     // This program holds the theme, built while it loaded; the library is
-    // not loaded until it is asked for.
+    // not looked up until it is asked for.
     EXPECT_EQ(GetModuleTheme().ColorCount(), static_cast<size_t>(kThemeColorRows));
-    EXPECT_EQ(GetModuleHandleA("uxtheme.dll"), nullptr);
+    EXPECT_FALSE(IsUxThemeApiLookedUp());
     const UxThemeApi& api = LoadUxThemeApi();
+    EXPECT_TRUE(IsUxThemeApiLookedUp());
     ASSERT_NE(api.library, nullptr);
     EXPECT_EQ(api.library, GetModuleHandleA("uxtheme.dll"));
     EXPECT_NE(api.OpenThemeData, nullptr);
@@ -22,6 +24,20 @@ TEST(UxThemeApi, LookedUpOnFirstUseNotWhileLoading) {
     EXPECT_NE(api.DrawThemeText, nullptr);
     EXPECT_NE(api.GetThemeBackgroundContentRect, nullptr);
     EXPECT_EQ(&LoadUxThemeApi(), &api);
+}
+
+TEST(UxThemeApi, LoadingALibraryWithTheThemeLooksNothingUp) {
+    OwnedModule dll(LoadLibraryA((TestBinFolder() + "\\ThemeDll.dll").c_str()));
+    ASSERT_TRUE(dll);
+    auto lookedUp = reinterpret_cast<bool (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(dll.get(), "ThemeDllUxThemeLookedUp")));
+    auto load =
+        reinterpret_cast<bool (*)()>(reinterpret_cast<void*>(GetProcAddress(dll.get(), "ThemeDllLoadUxTheme")));
+    ASSERT_NE(lookedUp, nullptr);
+    ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(lookedUp()) << "not at static initialisation nor at the entry point";
+    EXPECT_TRUE(load()) << "all five functions";
+    EXPECT_TRUE(lookedUp());
 }
 
 TEST(UxThemeApi, FourFunctionsCountAsNone) {

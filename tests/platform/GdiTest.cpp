@@ -11,6 +11,8 @@
 #include "platform/AfxDc.h"
 #include "platform/AfxDialog.h"
 #include "platform/AfxGdi.h"
+#include "platform/AfxMenu.h"
+#include "platform/XtpControls.h"
 
 namespace {
 
@@ -129,6 +131,16 @@ void OneRound() {
     spin.Create(UPDOWN_CLASSA, "", WS_VISIBLE | UDS_ALIGNRIGHT, CRect(200, 5, 220, 30), &top, 5);
     label.Create("STATIC", "Label", WS_VISIBLE, CRect(90, 110, 200, 130), &top, 6);
     for (CWnd* w : {&button, &edit, &combo, &label}) w->SetFont(&top.font);
+    // The toolkit's flat look draws with brushes of its own on every paint.
+    CXTPEdit flatEdit;
+    flatEdit.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "flat", WS_CHILD | WS_VISIBLE, CRect(5, 170, 80, 190), &top, 7);
+    flatEdit.SetTheme(kXtpThemeFlat);
+    CXTPComboBox flatCombo;
+    flatCombo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(90, 170, 200, 260), &top, 8);
+    flatCombo.SetTheme(kXtpThemeFlat);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 1, "item");
     combo.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
     top.UpdateWindow();
     PumpMessages();

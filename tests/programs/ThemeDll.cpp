@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include "controls/theme/GThemeColors.h"
+#include "controls/theme/UxThemeApi.h"
 
 extern "C" {
 __declspec(dllexport) void* ThemeDllTheme() { return &GetModuleTheme(); }
 __declspec(dllexport) int ThemeDllColor(const char* key) { return GetModuleTheme().GetColor(key); }
+__declspec(dllexport) bool ThemeDllUxThemeLookedUp() { return IsUxThemeApiLookedUp(); }
+__declspec(dllexport) bool ThemeDllLoadUxTheme() { return LoadUxThemeApi().library != nullptr; }
 }

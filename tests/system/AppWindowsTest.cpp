@@ -167,6 +167,8 @@ TEST(AppWindows, MissingWindowsDoNothing) {
     MoveWindowOffScreen(nullptr);
     ForceForegroundWindow(nullptr);
     TrackCaptureInside(nullptr, POINT{0, 0});
+    CWnd empty;
+    TrackCaptureInside(&empty, POINT{0, 0});
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -189,7 +191,7 @@ TEST(AppWindows, FitWindowToTextKeepsTheChosenEdge) {
         MapWindowPoints(nullptr, parent.get(), reinterpret_cast<POINT*>(&r), 2);
         return r;
     };
-    EXPECT_EQ(FitWindowToText(label.get(), 8, false), expected);
+    EXPECT_EQ(FitWindowToText(CWnd::FromHandle(label.get()), 8, false), expected);
     RECT r = placed();
     EXPECT_EQ(r.left, 50);
     EXPECT_EQ(r.right - r.left, expected);
@@ -197,7 +199,7 @@ TEST(AppWindows, FitWindowToTextKeepsTheChosenEdge) {
     EXPECT_EQ(r.bottom, 40);
 
     const int right = r.right;
-    EXPECT_EQ(FitWindowToText(label.get(), 40, true), expected + 32);
+    EXPECT_EQ(FitWindowToText(CWnd::FromHandle(label.get()), 40, true), expected + 32);
     r = placed();
     EXPECT_EQ(r.right, right);
     EXPECT_EQ(r.right - r.left, expected + 32);
@@ -228,16 +230,28 @@ TEST(AppWindows, CentreAndOffScreen) {
     EXPECT_EQ(r.top, 9 + 0x4000);
 }
 
+TEST(AppWindows, ForceForegroundWindowActivatesAndFocuses) {
+    TestWindow first(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "First");
+    TestWindow second(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Second");
+    SetForegroundWindow(second.get());
+    ASSERT_EQ(GetForegroundWindow(), second.get());
+    ForceForegroundWindow(first.get());
+    EXPECT_EQ(GetForegroundWindow(), first.get());
+    EXPECT_EQ(GetActiveWindow(), first.get());
+    EXPECT_EQ(GetFocus(), first.get());
+}
+
 TEST(AppWindows, TrackCaptureInsideTakesAndReleases) {
     TestWindow window(WS_POPUP | WS_VISIBLE, "", nullptr, nullptr, RECT{100, 100, 200, 200});
     TestWindow other(WS_POPUP | WS_VISIBLE, "", nullptr, nullptr, RECT{300, 100, 400, 200});
-    TrackCaptureInside(window.get(), POINT{150, 150});
+    CWnd* object = CWnd::FromHandle(window.get());
+    TrackCaptureInside(object, POINT{150, 150});
     EXPECT_EQ(GetCapture(), window.get());
-    TrackCaptureInside(window.get(), POINT{10, 10});
+    TrackCaptureInside(object, POINT{10, 10});
     EXPECT_EQ(GetCapture(), nullptr);
     // Outside releases only a capture the window holds.
     SetCapture(other.get());
-    TrackCaptureInside(window.get(), POINT{10, 10});
+    TrackCaptureInside(object, POINT{10, 10});
     EXPECT_EQ(GetCapture(), other.get());
     ReleaseCapture();
 }

@@ -82,17 +82,19 @@ TEST_F(ThreeChildren, EraseUsesTheDialogsOwnBrush) {
 }
 
 TEST_F(ThreeChildren, RegionIsTheClientAreaLessVisibleChildren) {
-    HRGN region = nullptr;
+    CRgn region;
     ASSERT_TRUE(ExcludeButtonsFromRegion(&region, parent_));
-    EXPECT_FALSE(PtInRegion(region, 30, 20));
-    EXPECT_TRUE(PtInRegion(region, 120, 50));
-    EXPECT_TRUE(PtInRegion(region, 30, 70));
+    EXPECT_FALSE(region.PtInRegion(30, 20));
+    EXPECT_TRUE(region.PtInRegion(120, 50));
+    EXPECT_TRUE(region.PtInRegion(30, 70));
     // A region given is reset, not added to.
-    SetRectRgn(region, 0, 0, 1, 1);
+    HGDIOBJ same = region.m_hObject;
+    region.SetRectRgn(0, 0, 1, 1);
     ASSERT_TRUE(ExcludeButtonsFromRegion(&region, parent_));
-    EXPECT_TRUE(PtInRegion(region, 150, 100));
-    DeleteObject(region);
+    EXPECT_EQ(region.m_hObject, same);
+    EXPECT_TRUE(region.PtInRegion(150, 100));
     EXPECT_FALSE(ExcludeButtonsFromRegion(&region, nullptr));
+    EXPECT_FALSE(ExcludeButtonsFromRegion(nullptr, parent_));
 }
 
 TEST(DrawTextWide, MeasuresAndDrawsLikeTheAnsiCall) {
