@@ -29,8 +29,8 @@ public:
     bool DeleteDC();
 
     // A DC object for a DC owned by someone else (a DRAWITEMSTRUCT's, a
-    // WM_ERASEBKGND's): never deleted through it, and itself freed when the
-    // message being handled returns (like CWnd::FromHandle's wrappers).
+    // WM_ERASEBKGND's): never deleted through it, and itself freed like
+    // CWnd::FromHandle's wrappers (when the message being handled returns).
     // Null for a null DC.
     static CDC* FromHandle(HDC dc);
 

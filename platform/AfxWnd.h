@@ -23,9 +23,11 @@
 //   the map, the old procedure is put back, m_hWnd becomes null and
 //   PostNcDestroy runs (the place for "delete this").
 // - Temporary wrappers (FromHandle of a window without an object, GetParent,
-//   GetDlgItem, ...) are owned by the calling thread and freed when the
-//   message during which they were made has been handled (or by the modal
-//   loop between messages). Use them at once; never keep one.
+//   GetDlgItem, ...) are owned by the calling thread, one per handle, and
+//   freed when the message during which they were made has been handled (or
+//   by the modal loop between messages); those made outside any message live
+//   until the thread ends. Use them at once; never keep one. A wrapper never
+//   destroys its window.
 //
 // Nothing here loads a library or creates a window by itself: creating
 // windows (and the first InitCommonControlsEx that goes with it) happens only

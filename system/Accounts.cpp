@@ -8,6 +8,7 @@
 
 #include "system/ErrorMessages.h"
 #include "system/MessageCatalog.h"
+#include "system/Owned.h"
 #include "system/SystemVersion.h"
 
 namespace {
@@ -84,19 +85,20 @@ long GetAccountSid(const wchar_t* name, PSID* out) {
     *out = nullptr;
     DWORD sidSize = 32;
     DWORD domainSize = 32;
-    PSID sid = LocalAlloc(LPTR, sidSize);
-    wchar_t* domain = static_cast<wchar_t*>(LocalAlloc(LPTR, domainSize * sizeof(wchar_t)));
+    OwnedLocal sid(LocalAlloc(LPTR, sidSize));
+    OwnedLocal domain(LocalAlloc(LPTR, domainSize * sizeof(wchar_t)));
     long result = 0;
     for (;;) {
-        if (sid == nullptr || domain == nullptr) {
+        if (!sid || !domain) {
             result = 2;
             break;
         }
         DWORD askedSid = sidSize;
         DWORD askedDomain = domainSize;
         SID_NAME_USE use;
-        if (LookupAccountNameW(nullptr, name, sid, &askedSid, domain, &askedDomain, &use)) {
-            if (!IsValidSid(sid)) {
+        if (LookupAccountNameW(nullptr, name, sid.get(), &askedSid, static_cast<wchar_t*>(domain.get()), &askedDomain,
+                               &use)) {
+            if (!IsValidSid(sid.get())) {
                 printf("The SID for %ls is invalid.\n", name);
                 result = HRESULT_FROM_WIN32(ERROR_INVALID_SID);
             }
@@ -111,15 +113,13 @@ long GetAccountSid(const wchar_t* name, PSID* out) {
         // Only the buffer that was too small grows, to the size asked for.
         bool grew = false;
         if (askedSid > sidSize) {
-            LocalFree(sid);
             sidSize = askedSid;
-            sid = LocalAlloc(LPTR, sidSize);
+            sid.reset(LocalAlloc(LPTR, sidSize));
             grew = true;
         }
         if (askedDomain > domainSize) {
-            LocalFree(domain);
             domainSize = askedDomain;
-            domain = static_cast<wchar_t*>(LocalAlloc(LPTR, domainSize * sizeof(wchar_t)));
+            domain.reset(LocalAlloc(LPTR, domainSize * sizeof(wchar_t)));
             grew = true;
         }
         if (!grew) {  // too small, yet nothing larger asked for: it would never settle
@@ -127,11 +127,7 @@ long GetAccountSid(const wchar_t* name, PSID* out) {
             break;
         }
     }
-    if (domain != nullptr) LocalFree(domain);
-    if (result == 0)
-        *out = sid;
-    else if (sid != nullptr)
-        LocalFree(sid);
+    if (result == 0) *out = sid.release();
     return result;
 }
 
@@ -153,8 +149,7 @@ bool GetUserSidString(char* out, DWORD size) {
     if (out == nullptr || !GetUserNameW(user, &length)) return false;
     PSID sid = nullptr;
     if (GetAccountSid(user, &sid) != 0) return false;
+    OwnedLocal owned(sid);
     DWORD room = size;
-    bool ok = SidToString(sid, out, &room);
-    LocalFree(sid);
-    return ok;
+    return SidToString(sid, out, &room);
 }

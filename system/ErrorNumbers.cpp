@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "system/Owned.h"
+
 namespace {
 
 // Runs of codes mapped one to one, in order, onto runs of own numbers.
@@ -51,7 +53,6 @@ std::string FormatSystemError(int code) {
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
         reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = (n > 0 && buffer != nullptr) ? std::string(buffer, n) : std::string();
-    if (buffer != nullptr) LocalFree(buffer);
-    return text;
+    OwnedLocal owned(buffer);
+    return (n > 0 && buffer != nullptr) ? std::string(buffer, n) : std::string();
 }

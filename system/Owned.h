@@ -111,6 +111,13 @@ struct ViewTraits {
     static Handle None() noexcept { return nullptr; }
     static bool Close(Handle h) noexcept { return ::UnmapViewOfFile(h) != FALSE; }
 };
+// LocalAlloc's blocks (also those the system allocates for the caller, as
+// FormatMessage does): none is null, given back by LocalFree.
+struct LocalMemTraits {
+    using Handle = HLOCAL;
+    static Handle None() noexcept { return nullptr; }
+    static bool Close(Handle h) noexcept { return ::LocalFree(h) == nullptr; }
+};
 // C streams from fopen: none is null; fclose also writes what is buffered,
 // so its result says whether the file is whole.
 struct CFileTraits {
@@ -140,5 +147,6 @@ using OwnedKey = Owned<RegKeyTraits>;
 using OwnedModule = Owned<ModuleTraits>;
 using OwnedView = Owned<ViewTraits>;
 using OwnedCFile = Owned<CFileTraits>;
+using OwnedLocal = Owned<LocalMemTraits>;
 using OwnedGdiObject = Owned<GdiObjectTraits>;
 using OwnedGlobal = Owned<GlobalBlockTraits>;

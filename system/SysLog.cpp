@@ -17,6 +17,7 @@
 #include "system/FileAttributes.h"
 #include "system/FilesFolders.h"
 #include "system/LogAppend.h"
+#include "system/Owned.h"
 #include "system/PreciseClock.h"
 #include "system/ProcessSlots.h"
 #include "system/ProductFolders.h"
@@ -57,16 +58,15 @@ BOOL CALLBACK CreateLogMutex(PINIT_ONCE, PVOID, PVOID*) {
     // authenticated users and the system account may wait for it and
     // release it (SYNCHRONIZE | MUTEX_MODIFY_STATE), nothing more.
     const DWORD access = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    OwnedLocal descriptor;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
     if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;AU)(A;;0x00100001;;;SY)",
-                                                             SDDL_REVISION_1, &descriptor, nullptr))
-        attributes.lpSecurityDescriptor = descriptor;
+                                                             SDDL_REVISION_1, descriptor.receive(), nullptr))
+        attributes.lpSecurityDescriptor = descriptor.get();
     // Asks only for the rights the list grants, so that opening the mutex
     // another user made succeeds too.
     g_mutex = CreateMutexExA(&attributes, name, 0, access);
     if (g_mutex == nullptr) g_mutex = OpenMutexA(access, FALSE, name);
-    if (descriptor != nullptr) LocalFree(descriptor);
     return TRUE;
 }
 

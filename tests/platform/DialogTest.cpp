@@ -110,6 +110,49 @@ TEST(DialogModal, OwnLoopOffersMessagesToEveryObjectUpTheTree) {
     EXPECT_EQ(AfxPermanentWindowCount(), before);
 }
 
+TEST(DialogModal, TabInAChildPageWrapsInsideThePage) {
+    // The page sits in a static frame of the dialog, as the setup pages do;
+    // its own dialog navigation keeps Tab inside it.
+    constexpr UINT kStart = WM_APP + 2;
+    class Paged : public CDialog {
+    public:
+        Paged() : CDialog(IDD_TEST_MODAL) {}
+        CDialog page{IDD_TEST_PAGE};
+        // Recorded while the windows live.
+        int idBeforeTab = 0;
+        int idAfterTab = 0;
+        bool afterTabInPage = false;
+        BOOL OnInitDialog() override {
+            CDialog::OnInitDialog();
+            page.Create(IDD_TEST_PAGE, GetDlgItem(IDC_TEST_FRAME));
+            page.ShowWindow(SW_SHOW);
+            PostMessage(kStart);  // once the dialog is shown and active
+            return TRUE;
+        }
+        BOOL PreTranslateMessage(MSG* msg) override {
+            if (msg->message == kStart) {
+                HWND last = ::GetDlgItem(page.m_hWnd, IDC_PAGE_SECOND);
+                ::SetFocus(last);
+                idBeforeTab = ::GetDlgCtrlID(::GetFocus());
+                ::PostMessageA(last, WM_KEYDOWN, VK_TAB, 0);
+                PostMessage(kEndTest);
+                return TRUE;
+            }
+            if (msg->message == kEndTest) {
+                idAfterTab = ::GetDlgCtrlID(::GetFocus());
+                afterTabInPage = ::IsChild(page.m_hWnd, ::GetFocus()) != FALSE;
+                EndDialog(IDOK);
+                return TRUE;
+            }
+            return CDialog::PreTranslateMessage(msg);
+        }
+    } dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.idBeforeTab, IDC_PAGE_SECOND);
+    EXPECT_EQ(dialog.idAfterTab, IDC_PAGE_FIRST);
+    EXPECT_TRUE(dialog.afterTabInPage);
+}
+
 TEST(DialogModal, OwnerIsDisabledDuringTheLoopOnly) {
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, PlainClass(), "owner", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));

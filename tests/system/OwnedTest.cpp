@@ -129,6 +129,7 @@ TEST(OwnedKinds, EachStartsAtItsApisNone) {
     EXPECT_EQ(OwnedCFile().get(), nullptr);
     EXPECT_EQ(OwnedView().get(), nullptr);
     EXPECT_EQ(OwnedGdiObject().get(), nullptr);
+    EXPECT_EQ(OwnedLocal().get(), nullptr);
 }
 
 TEST(OwnedKinds, ViewAndGdiObjectAreGivenBack) {
@@ -144,6 +145,10 @@ TEST(OwnedKinds, ViewAndGdiObjectAreGivenBack) {
     EXPECT_EQ(GetObjectType(raw), static_cast<DWORD>(OBJ_BRUSH));
     EXPECT_TRUE(brush.close());
     EXPECT_EQ(GetObjectType(raw), 0u) << "the brush is deleted";
+
+    OwnedLocal block(LocalAlloc(LPTR, 64));
+    ASSERT_TRUE(block.valid());
+    EXPECT_TRUE(block.close());
 }
 
 TEST(OwnedKinds, FileIsClosedWhenTheOwnerGoes) {
