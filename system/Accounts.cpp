@@ -76,7 +76,7 @@ bool CheckAdministrator(bool show) {
                        TextOr(813,
                               "Remember to right click on the program icon and select 'Run As Administror' to "
                               "start this program!"),
-                       TextOr(340, "Notice!"), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+                       TextOr(kMsgWarningCaption, "Notice!"), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
     return member;
 }
 

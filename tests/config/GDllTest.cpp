@@ -15,6 +15,7 @@
 #include "support/BoxRecorder.h"
 #include "support/TestCatalog.h"
 #include "support/TestPrograms.h"
+#include "system/MessageCatalog.h"
 #include "system/Owned.h"
 #include "system/TempFolder.h"
 
@@ -163,7 +164,7 @@ TEST_F(OnDemand, FailedLoadIsTriedAndShownAgain) {
 TEST_F(OnDemand, MissingExportIsShownWithTheCatalogCaption) {
     {
         TestCatalog texts;
-        texts.catalog.Set(338, "Catalog error");
+        texts.catalog.Set(kMsgErrorCaption, "Catalog error");
         GDll dll("FileDirSelector.dll", program.c_str(), true);
         EXPECT_EQ(dll.GetFunction("SelectFiles"), nullptr);
         EXPECT_NE(dll.GetModule(), nullptr);  // the library itself stays loaded

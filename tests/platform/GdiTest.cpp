@@ -118,11 +118,12 @@ public:
     }
 };
 
-void OneRound() {
+void OneRound(bool activate = false) {
     PaintingWnd top;
     top.font.CreatePointFont(90, "MS Shell Dlg");
     ASSERT_TRUE(top.CreateEx(0, PlainClass(), "round", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr));
     ShowQuietly(top.m_hWnd);
+    if (activate) top.SetActiveWindow();
     CWnd button, edit, combo, tree, spin, label;
     button.Create("BUTTON", "Push", WS_VISIBLE | BS_PUSHBUTTON, CRect(5, 5, 80, 30), &top, 1);
     edit.Create("EDIT", "text", WS_VISIBLE | WS_BORDER, CRect(5, 35, 80, 55), &top, 2);
@@ -188,7 +189,11 @@ void OneModalRound() {
 }
 
 TEST(GdiLeaks, RepeatedCreateAndDestroyLeavesNoObjects) {
-    OneRound();  // first use makes the system's own caches (class brushes, fonts)
+    // First use makes the system's own caches (class brushes, fonts), and
+    // an active top-level window makes wine fetch the shared default icons
+    // for it once. Which of the rounds' windows the system activates depends
+    // on timing, so the first round is made active for sure.
+    OneRound(true);
     size_t windows = AfxPermanentWindowCount();
     int before = CountGdiObjects();
     {

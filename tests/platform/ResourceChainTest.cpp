@@ -12,24 +12,23 @@
 #include "platform/AfxGdi.h"
 #include "platform/AfxWnd.h"
 #include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 namespace {
 
 class ResourceChain : public testing::Test {
 protected:
     void SetUp() override {
-        library = LoadLibraryA((TestBinFolder() + "\\LayerResourcesDll.dll").c_str());
-        ASSERT_NE(library, nullptr);
+        library.reset(LoadLibraryA((TestBinFolder() + "\\LayerResourcesDll.dll").c_str()));
+        ASSERT_TRUE(library.valid());
         pageText = reinterpret_cast<int (*)(HWND, char*, int)>(Export("LayerPageText"));
         bitmapWidth = reinterpret_cast<int (*)(UINT)>(Export("LayerOwnBitmapWidth"));
         findBitmap = reinterpret_cast<HMODULE (*)(UINT)>(Export("LayerFindBitmap"));
         ASSERT_TRUE(pageText && bitmapWidth && findBitmap);
     }
-    void* Export(const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
-    void TearDown() override {
-        if (library) FreeLibrary(library);
-    }
-    HMODULE library = nullptr;
+    void* Export(const char* name) { return reinterpret_cast<void*>(GetProcAddress(library.get(), name)); }
+    void TearDown() override { library.reset(); }
+    OwnedModule library;
     int (*pageText)(HWND, char*, int) = nullptr;
     int (*bitmapWidth)(UINT) = nullptr;
     HMODULE (*findBitmap)(UINT) = nullptr;
@@ -51,7 +50,7 @@ TEST_F(ResourceChain, HostBitmapsAreLookedUpHostFirstThenTheLibrary) {
     HMODULE host = GetModuleHandleA(nullptr);
     EXPECT_EQ(findBitmap(7901), host);     // only the host has it
     EXPECT_EQ(findBitmap(5507), host);     // both: the host comes first
-    EXPECT_EQ(findBitmap(7902), library);  // only the library
+    EXPECT_EQ(findBitmap(7902), library.get());  // only the library
     EXPECT_EQ(findBitmap(7999), nullptr);  // nobody
 }
 

@@ -28,6 +28,7 @@
 
 #include "serial/MonitorRing.h"
 #include "serial/RunRecord.h"
+#include "system/MessageCatalog.h"
 #include "system/Owned.h"
 #include "system/ProductFolders.h"
 
@@ -128,7 +129,7 @@ DWORD WINAPI Transfer(void* parameter) {
 
 extern "C" {
 
-__declspec(dllexport) int DllInit(char** catalog) { return catalog != nullptr && catalog[776] != nullptr ? 0 : 12; }
+__declspec(dllexport) int DllInit(char** catalog) { return catalog != nullptr && catalog[kMsgCatalogMarker] != nullptr ? 0 : 12; }
 
 __declspec(dllexport) int DllVersion() { return 1; }
 

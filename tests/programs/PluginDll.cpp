@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "system/CatalogFiles.h"
+#include "system/MessageCatalog.h"
 
 namespace {
 char** g_catalog = nullptr;
@@ -12,8 +13,8 @@ int g_calls = 0;
 extern "C" __declspec(dllexport) int DllInit(char** catalog) {
     ++g_calls;
     g_catalog = catalog;
-    const bool ok = catalog != nullptr && catalog[776] != nullptr &&
-                    strncmp(catalog[776], kCatalogMarker, 4) == 0;
+    const bool ok = catalog != nullptr && catalog[kMsgCatalogMarker] != nullptr &&
+                    strncmp(catalog[kMsgCatalogMarker], kCatalogMarker, 4) == 0;
     return ok ? 0 : 12;
 }
 

@@ -18,7 +18,7 @@ std::vector<std::string> CatalogTexts(int count, const char* name, const char* l
     for (int i = 0; i < count; i += 3) texts[i] = "text " + std::to_string(i);
     texts[0] = name;
     texts[1] = locale;
-    if (count > 776) texts[776] = std::string(kCatalogMarker) + " marker";
+    if (count > kMsgCatalogMarker) texts[kMsgCatalogMarker] = std::string(kCatalogMarker) + " marker";
     return texts;
 }
 
@@ -91,8 +91,8 @@ const Damage kDamages[] = {
     {"count not above 776 (header matches the length)",
      [](std::string& b) {
          const uint32_t size = Get32(b, 4);
-         b = b.substr(0, 8) + b.substr(8, 776 * 4) + b.substr(8 + 800 * 4);
-         Put32(b, 0, 776);
+         b = b.substr(0, 8) + b.substr(8, kMsgCatalogMarker * 4) + b.substr(8 + 800 * 4);
+         Put32(b, 0, kMsgCatalogMarker);
          Put32(b, 4, size);
      }},
     {"count far beyond the file", [](std::string& b) { Put32(b, 0, 0xFFFFFFFF); }},
@@ -105,7 +105,7 @@ const Damage kDamages[] = {
     {"marker missing",
      [](std::string& b) {
          // Entry 776 starts at its offset: change its first byte.
-         const size_t at = 8 + 800 * 4 + Get32(b, 8 + 776 * 4);
+         const size_t at = 8 + 800 * 4 + Get32(b, 8 + kMsgCatalogMarker * 4);
          b[at] ^= 0x01;
      }},
 };
@@ -171,7 +171,7 @@ TEST_F(Catalogs, LoadFindsTheCatalogBesideTheProgram) {
     ASSERT_TRUE(LoadMessageCatalog());
     EXPECT_STREQ(CatalogText(0), "English");
     EXPECT_STREQ(CatalogText(1), "en-US");
-    EXPECT_STREQ(CatalogText(5045), "Standard serial DNC protocol");
+    EXPECT_STREQ(CatalogText(kMsgProductText), "Standard serial DNC protocol");
 }
 
 TEST_F(Catalogs, HostCatalogComesFromItsFile) {
@@ -185,10 +185,10 @@ TEST_F(Catalogs, HostCatalogComesFromItsFile) {
         EXPECT_STREQ(host.Table()[i], table[i]) << i;
     }
     FreeMessageCatalog(table);
-    host.Set(5045, "Changed");
-    host.Clear(776);
-    EXPECT_STREQ(host.Table()[5045], "Changed");
-    EXPECT_EQ(host.Table()[776], nullptr);
+    host.Set(kMsgProductText, "Changed");
+    host.Clear(kMsgCatalogMarker);
+    EXPECT_STREQ(host.Table()[kMsgProductText], "Changed");
+    EXPECT_EQ(host.Table()[kMsgCatalogMarker], nullptr);
 }
 
 }  // namespace

@@ -415,16 +415,11 @@ TEST(FileAttributes, ShortAndLongForms) {
 }
 
 TEST(FileAttributes, FileNameForOldOs) {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ASSERT_TRUE(GetVersionExA(&info));
-#pragma GCC diagnostic pop
-    bool newer = IsXpOrLaterVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
-    EXPECT_TRUE(newer) << "no system this runs on is older than XP";
+    // Every system this runs on is XP or later (SystemVersion tests say so),
+    // where the whole path is kept.
+    ASSERT_TRUE(IsXpOrLaterCached());
     const char* path = "C:\\dir\\file.nc";
-    EXPECT_STREQ(FileNameForOldOs(path), newer ? path : "file.nc");
+    EXPECT_STREQ(FileNameForOldOs(path), path);
     EXPECT_STREQ(FileNameForOldOs("file.nc"), "file.nc");
 }
 

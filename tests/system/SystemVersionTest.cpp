@@ -8,13 +8,19 @@
 
 namespace {
 
-TEST(SystemVersion, TestsAgreeWithTheSystem) {
+// The system's own answer, asked here directly as the oracle.
+OSVERSIONINFOA SystemVersionInfo() {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ASSERT_TRUE(GetVersionExA(&info));
+    EXPECT_TRUE(GetVersionExA(&info));
 #pragma GCC diagnostic pop
+    return info;
+}
+
+TEST(SystemVersion, TestsAgreeWithTheSystem) {
+    const OSVERSIONINFOA info = SystemVersionInfo();
     ASSERT_EQ(info.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
     EXPECT_TRUE(IsWinNT());
     EXPECT_EQ(IsVistaOrLater(), info.dwMajorVersion >= 6);
@@ -63,14 +69,11 @@ TEST(SystemVersion, DwmCompositionAsTheServiceSays) {
     EXPECT_EQ(IsDwmCompositionEnabled(), expected);
     EXPECT_EQ(IsDwmCompositionEnabled(), IsDwmCompositionEnabled()) << "the same answer when asked again";
     // From Windows 8 (6.2) on composition cannot be turned off.
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ASSERT_TRUE(GetVersionExA(&info));
-#pragma GCC diagnostic pop
+    const OSVERSIONINFOA info = SystemVersionInfo();
     const bool alwaysOn = info.dwMajorVersion > 6 || (info.dwMajorVersion == 6 && info.dwMinorVersion >= 2);
-    if (fn != nullptr && alwaysOn) EXPECT_TRUE(IsDwmCompositionEnabled());
+    if (fn != nullptr && alwaysOn) {
+        EXPECT_TRUE(IsDwmCompositionEnabled());
+    }
 }
 
 TEST(Ticks, ArithmeticHoldsAcrossTheWrap) {

@@ -7,6 +7,7 @@
 #include "controls/tooltip/Canvas.h"
 #include "controls/tooltip/GHtmlDrawer.h"
 #include "system/Documents.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -525,12 +526,12 @@ TEST(GHtmlDrawer, SystemLookUps) {
     char buffer[260];
     EXPECT_EQ(GHtmlDrawer::ReadRegistryString(HKEY_CURRENT_USER, "Software\\NoSuchVendor\\NoSuchKey", buffer),
               ERROR_FILE_NOT_FOUND);
-    HKEY key = nullptr;
+    OwnedKey key;
     const char* path = "Software\\DIdoviriTests\\HtmlDrawer";
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.receive(), nullptr),
               ERROR_SUCCESS);
-    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("value text"), 11);
-    RegCloseKey(key);
+    RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("value text"), 11);
+    key.reset();
     EXPECT_EQ(GHtmlDrawer::ReadRegistryString(HKEY_CURRENT_USER, path, buffer), 0);
     EXPECT_STREQ(buffer, "value text");
     RegDeleteKeyA(HKEY_CURRENT_USER, path);

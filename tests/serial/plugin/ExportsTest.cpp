@@ -5,6 +5,7 @@
 
 #include "host/PluginHost.h"
 #include "serial/RunResults.h"
+#include "system/MessageCatalog.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(Exports, DllInitKeepsTheFirstNonNullCatalog) {
     EXPECT_EQ(host.DllInit(nullptr), 12);
     EXPECT_EQ(host.DllInit(host.catalog.Table()), 0);
     HostCatalog other;
-    other.Set(5045, "Other product");
+    other.Set(kMsgProductText, "Other product");
     EXPECT_EQ(host.DllInit(other.Table()), 0);
     char id[16], text[64];
     host.ProtocolInfo(id, text);
@@ -39,7 +40,7 @@ TEST_F(Exports, DllInitKeepsTheFirstNonNullCatalog) {
 
 TEST_F(Exports, CatalogWithoutTheMarkerIsKeptButRefused) {
     HostCatalog broken;
-    broken.Clear(776);
+    broken.Clear(kMsgCatalogMarker);
     EXPECT_EQ(host.DllInit(broken.Table()), 12);
     EXPECT_EQ(host.DllInit(host.catalog.Table()), 12);  // the first one stays
     char id[16], text[64];
