@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "system/Owned.h"
+
 namespace {
 
 // ---- Work surfaces ------------------------------------------------------------
@@ -217,10 +219,8 @@ int Ramp(int x, int n) { return n <= 1 ? 0 : x * 255 / (n - 1); }
 // ---- Background effects ---------------------------------------------------------
 
 void GDrawEffects::FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    if (!brush) return;
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    OwnedGdiObject brush(CreateSolidBrush(color));
+    if (brush) FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
 }
 
 void GDrawEffects::FillGradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to, bool horizontal) {
@@ -447,8 +447,8 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
     default: break;
     }
     auto at = [&](int i) { return POINT{from.x + dx * i / length, from.y + dy * i / length}; };
-    HPEN pen = nullptr;
-    HBRUSH brush = CreateSolidBrush(color);
+    OwnedGdiObject pen;  // made on the first diagonal piece
+    OwnedGdiObject brush(CreateSolidBrush(color));
     if (!brush) return;
 
     // Pixels [i0, i1) of the line, moved by (ox, oy).
@@ -464,17 +464,17 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
                 band = {a.x - lead, std::min(a.y, b.y), a.x - lead + width, std::max(a.y, b.y) + 1};
             }
             OffsetRect(&band, ox, oy);
-            FillRect(dc, &band, brush);
+            FillRect(dc, &band, static_cast<HBRUSH>(brush.get()));
             return;
         }
         if (!pen) {
             LOGBRUSH logBrush{BS_SOLID, color, 0};
-            pen = width == 1 ? CreatePen(PS_SOLID, 1, color)
-                             : ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
-                                            static_cast<DWORD>(width), &logBrush, 0, nullptr);
+            pen.reset(width == 1 ? CreatePen(PS_SOLID, 1, color)
+                                 : ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                                                static_cast<DWORD>(width), &logBrush, 0, nullptr));
             if (!pen) return;
         }
-        HGDIOBJ old = SelectObject(dc, pen);
+        HGDIOBJ old = SelectObject(dc, pen.get());
         POINT previous;
         const POINT end = at(i1);
         MoveToEx(dc, a.x + ox, a.y + oy, &previous);
@@ -505,8 +505,6 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
         }
         if (piece % 2 == 0) segment(runStart, length, 0, 0);
     }
-    if (pen) DeleteObject(pen);
-    DeleteObject(brush);
 }
 
 void GDrawEffects::DrawRectangle(HDC dc, const RECT& rect, COLORREF color1, COLORREF color2, int style, int width) {

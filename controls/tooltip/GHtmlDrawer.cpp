@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "system/Documents.h"
 #include "system/Owned.h"
@@ -31,10 +32,7 @@ GHtmlDrawer::GHtmlDrawer() {
     SetShadow(4, 4, 50, 1, 7, 7);
 }
 
-GHtmlDrawer::~GHtmlDrawer() {
-    ReleaseLinkCursor();
-    if (font_) DeleteObject(font_);
-}
+GHtmlDrawer::~GHtmlDrawer() { ReleaseLinkCursor(); }
 
 // ---- The passes ---------------------------------------------------------------------
 
@@ -77,8 +75,7 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     // The first font; what the DC had is put back at the end.
     memset(&logFont_, 0, sizeof logFont_);
     logFont_.lfCharSet = DEFAULT_CHARSET;
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    font_.reset();
     savedFont_ = nullptr;
     savedBkMode_ = GetBkMode(dc);
     savedTextColor_ = GetTextColor(dc);
@@ -127,8 +124,7 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     SetTextColor(dc, savedTextColor_);
     if (savedFont_) SelectObject(dc, savedFont_);
     styleStack_.clear();
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    font_.reset();  // selected out just above
     savedFont_ = nullptr;
     // The DC is the caller's: nothing of it is kept past the render.
     dc_ = nullptr;
@@ -283,15 +279,14 @@ void GHtmlDrawer::DoText(const std::string& original, bool drawing) {
         DrawWideText(dc_, run, &rect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
         if (style_.overline) {
             const int thickness = style_.fontWeight >= 700 ? 2 : 1;
-            HPEN pen = CreatePen(PS_SOLID, thickness, style_.textColor);
+            OwnedGdiObject pen(CreatePen(PS_SOLID, thickness, style_.textColor));
             if (pen) {
-                HGDIOBJ old = SelectObject(dc_, pen);
+                HGDIOBJ old = SelectObject(dc_, pen.get());
                 POINT previous;
                 MoveToEx(dc_, pos_.x, pos_.y, &previous);
                 LineTo(dc_, pos_.x + size.cx, pos_.y);
                 MoveToEx(dc_, previous.x, previous.y, nullptr);
                 SelectObject(dc_, old);
-                DeleteObject(pen);
             }
         }
     }
@@ -344,12 +339,11 @@ void GHtmlDrawer::SelectFont(HDC dc) {
     lf.lfUnderline = static_cast<BYTE>(style_.underline != 0);
     lf.lfStrikeOut = static_cast<BYTE>(style_.strikeout != 0);
     lstrcpynA(lf.lfFaceName, style_.fontFace.c_str(), 32);  // 31 characters and the end
-    HFONT font = CreateFontIndirectA(&lf);
+    OwnedGdiObject font(CreateFontIndirectA(&lf));
     if (font) {
-        HGDIOBJ previous = SelectObject(dc, font);
+        HGDIOBJ previous = SelectObject(dc, font.get());
         if (!savedFont_) savedFont_ = previous;
-        if (font_) DeleteObject(font_);
-        font_ = font;
+        font_ = std::move(font);  // the one before is no longer selected
         logFont_ = lf;
     }
     GetTextMetricsA(dc, &metrics_);

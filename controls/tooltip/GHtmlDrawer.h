@@ -22,6 +22,7 @@
 #include "controls/tooltip/GDrawEffects.h"
 #include "controls/tooltip/HtmlColorNames.h"
 #include "controls/tooltip/HtmlStyle.h"
+#include "system/Owned.h"
 
 class GHtmlDrawer {
 public:
@@ -259,7 +260,7 @@ private:
 
     TEXTMETRICA metrics_{};
     LOGFONTA logFont_{};
-    HFONT font_ = nullptr;
+    OwnedGdiObject font_;  // selected into dc_ during a render
     HDC dc_ = nullptr;  // only during a render
 
     std::string styleSheet_;
