@@ -403,20 +403,30 @@ TEST_F(PortPage, CharacterEditsHoldEightCharacters) {
 
 // ---- Tab ---------------------------------------------------------------------
 
+// The window that has the focus after Tab (Shift+Tab) from the field id.
+// The tests share one display: when a window of another test process takes
+// the activation away mid-step, the focus is null and the step is repeated.
+HWND TabFrom(PortRig& t, int id, bool shift = false) {
+    HWND focus = nullptr;
+    for (int attempt = 0; attempt < 5 && focus == nullptr; ++attempt) {
+        t.harness.Focus(t.Item(id));
+        if (GetFocus() != t.Item(id)) continue;
+        t.harness.PressTab(shift);
+        focus = GetFocus();
+    }
+    return focus;
+}
+
 TEST_F(PortPage, TabWalksTheRowsTopToBottomThenLeavesForOk) {
     Store({{"USEPARITY", "1"}, {"FLOWCONTROL", "NONE"}});
     ASSERT_TRUE(Show());
     const int order[] = {22720, 22721, 22719, 22717, 22716, 22718, 22738, 22702, 22737, 22723, 22727, 22725};
-    harness.Focus(Item(order[0]));
-    for (size_t i = 1; i < std::size(order); ++i) {
-        harness.PressTab();
-        EXPECT_EQ(GetDlgCtrlID(GetFocus()), order[i]) << "after " << order[i - 1];
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        EXPECT_EQ(GetDlgCtrlID(TabFrom(*this, order[i])), order[i + 1]) << "after " << order[i];
+        EXPECT_EQ(GetDlgCtrlID(TabFrom(*this, order[i + 1], true)), order[i]) << "back from " << order[i + 1];
     }
-    harness.PressTab();
-    EXPECT_EQ(GetFocus(), harness.okButton());
-    harness.Focus(Item(order[0]));
-    harness.PressTab(true);
-    EXPECT_EQ(GetFocus(), harness.okButton());
+    EXPECT_EQ(TabFrom(*this, order[std::size(order) - 1]), harness.okButton());
+    EXPECT_EQ(TabFrom(*this, order[0], true), harness.okButton());
 }
 
 }  // namespace
