@@ -404,15 +404,17 @@ TEST_F(PortPage, CharacterEditsHoldEightCharacters) {
 // ---- Tab ---------------------------------------------------------------------
 
 // The window that has the focus after Tab (Shift+Tab) from the field id.
-// The tests share one display: when a window of another test process takes
-// the activation away mid-step, the focus is null and the step is repeated.
+// A step during which a window of another test process took the activation
+// away (the tests share one display) is repeated.
 HWND TabFrom(PortRig& t, int id, bool shift = false) {
     HWND focus = nullptr;
-    for (int attempt = 0; attempt < 5 && focus == nullptr; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int deactivations = t.harness.Deactivations();
         t.harness.Focus(t.Item(id));
         if (GetFocus() != t.Item(id)) continue;
         t.harness.PressTab(shift);
         focus = GetFocus();
+        if (t.harness.Deactivations() == deactivations) break;
     }
     return focus;
 }

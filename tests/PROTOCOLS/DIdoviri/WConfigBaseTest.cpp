@@ -229,15 +229,16 @@ TEST(WConfigBase, TabStaysInsideThePageUntilItWouldWrap) {
                      std::to_string(c.from));
         RecordingPage page(c.page);
         ASSERT_TRUE(harness.Show(page));
-        // The tests share one display: when a window of another test
-        // process takes the activation away mid-step, the focus is null
-        // ("none") and the step is repeated.
+        // A step during which a window of another test process took the
+        // activation away (the tests share one display) is repeated.
         std::string to = "none";
-        for (int attempt = 0; attempt < 5 && to == "none"; ++attempt) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int deactivations = harness.Deactivations();
             harness.Focus(GetDlgItem(page.m_hWnd, c.from));
             if (FocusedField(harness, page) != std::to_string(c.from)) continue;
             harness.PressTab(c.shift);
             to = FocusedField(harness, page);
+            if (harness.Deactivations() == deactivations) break;
         }
         EXPECT_EQ(to, c.to);
     }
