@@ -186,6 +186,33 @@ public:
     // Hands target to the system's OpenDocument; 0.
     int OpenDocument(const std::string& target, int show);
 
+    // ---- Tables --------------------------------------------------------------------------
+
+    // Column and row counts of a table text (from its "<table"): the rows
+    // are its "tr" tags, the columns the largest sum of colspans of a row
+    // closed with "</tr>". Nested tables are skipped.
+    SIZE GetTableSize(const std::string& table);
+    // The width rule of a table's opening tag text: no "width" the larger of
+    // available and needed; pixels at least needed; a percentage p, measuring
+    // needed * 100 / p (needed * p / 100 above 100), drawing available * p /
+    // 100 (below 100), at least needed. A percentage of 0 gives needed.
+    int GetTableWidth(const std::string& tag, int available, int needed, bool drawing);
+    // Applies the attributes of a "table", "tr" or "td" tag text to style;
+    // the colspan (cx) and rowspan (cy), 1 unless given.
+    SIZE ParseCellAttributes(const std::string& tag, HtmlStyle& style);
+    // From the "<" of a "<table" tag: moves pos past the "</table>" that
+    // matches it (nested tables counted), or to the end of the text.
+    void SkipTable(const std::string& text, size_t& pos) const;
+    // Moves pos to the next "<" followed by name (exact, case-sensitive);
+    // false, with pos at the end of the text, when there is none.
+    static bool FindTag(const std::string& text, size_t& pos, const char* name);
+    // What the last measuring pass recorded: the grid (a header entry per
+    // table, then its rows) and the column widths and row heights of table
+    // ordinal n (empty lists outside).
+    const std::vector<std::vector<HtmlCellInfo>>& GetTableCells() const { return tableCells_; }
+    std::vector<int> GetColumnWidths(int n) const;
+    std::vector<int> GetRowHeights(int n) const;
+
     // Tests only: called for each text item of a measuring pass with its
     // text (transformed) and its style.
     using ItemRecorder = std::function<void(const std::string& text, const HtmlStyle& style)>;
@@ -195,9 +222,15 @@ private:
     // ---- The passes ----
     SIZE Render(HDC dc, const std::string& text, RECT rect, bool drawing);
     SIZE DrawLine(HDC dc, const std::string& piece, const RECT& area, bool drawing);
-    // FIXME: tables are laid out by the table layout, which is not built
-    // yet: a table takes no room and draws nothing.
-    SIZE DrawTable(HDC dc, const std::string& piece, const RECT& area, bool drawing);
+    // A table piece ("<table" up to its matching end) in area.
+    SIZE DrawTable(HDC dc, const std::string& table, const RECT& area, bool drawing);
+    // The rows of a table from pos; cells of each row by DrawTableCell.
+    struct TableLayout;
+    void DrawTableRows(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, bool drawing);
+    void DrawTableCell(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, int row, int& column,
+                       bool drawing);
+    void ShareTableSizes(TableLayout& layout);
+    void SkipTableFrom(const std::string& text, size_t& pos, int depth) const;
     // FIXME: "bmp", "icon", "ilst" and "string" come with the image loaders;
     // until then they take no room.
     void DrawImageTag(const std::string& name, const std::string& tag, size_t pos, bool drawing);
@@ -267,6 +300,9 @@ private:
     std::vector<HtmlLineInfo> lines_;
     std::vector<HtmlStyle> styleStack_;
     std::vector<HtmlLinkArea> linkAreas_;
+    std::vector<std::vector<HtmlCellInfo>> tableCells_;
+    std::vector<std::vector<int>> columnWidths_;  // by table ordinal
+    std::vector<std::vector<int>> rowHeights_;
     HtmlColorNames colorNames_;
     std::map<std::string, std::string> styleRules_;
     ItemRecorder recorder_;

@@ -44,6 +44,18 @@ struct HtmlLineInfo {
     int alignment = 0;  // 0 left, 1 center, 2 right
 };
 
+// One cell of a table grid. A span of -1 marks a cell covered by another
+// cell's span. A table's header entry holds one record whose content width
+// and height are the table's column and row counts.
+struct HtmlCellInfo {
+    int colspan = 1;
+    int rowspan = 1;
+    int contentWidth = 0;   // the widest piece of the cell's content
+    int contentHeight = 0;  // the sum of its pieces' heights
+    int outerWidth = 0;     // content, margins, paddings and the cell's border
+    int outerHeight = 0;
+};
+
 struct HtmlLinkArea {
     RECT rect{};
     int kind = 0;       // 1 document link, 2 message link
