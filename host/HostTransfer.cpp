@@ -6,6 +6,7 @@
 
 #include "config/GIniFile.h"
 #include "system/ErrorNumbers.h"
+#include "system/ProductFolders.h"
 
 namespace {
 
@@ -156,7 +157,13 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     record->startLine = sending ? options.startLine : 0;
     record->endLine = sending ? options.endLine : -1;
     record->notifyWnd = host.Window();
-    if (!CopyPath(record->transferPath, sizeof record->transferPath, file))
+    // The plug-in empties a target with a temporary name (~CC...) when it
+    // opens it, before the first byte: an existing one is received through
+    // a temporary file of the plug-in's own instead, like any other target.
+    // The name handed over is then only a name.
+    const bool inPlace = !sending && IsOwnTempFile(file.c_str()) && targetExisted;
+    const std::string requested = inPlace ? file.substr(0, file.find_last_of('\\') + 1) + "received.nc" : file;
+    if (!CopyPath(record->transferPath, sizeof record->transferPath, requested))
         return setupFailed("the path " + file + " is longer than the plug-in takes");
     if (!CopyPath(record->settingsPath, sizeof record->settingsPath, settings.path()))
         return setupFailed("the settings path " + settings.path() + " is longer than the plug-in takes");

@@ -160,6 +160,17 @@ TEST_F(HostTransferTest, OwnTemporaryTargetIsWrittenInPlace) {
     EXPECT_EQ(summary.target, target);
 }
 
+// An existing target with a temporary name is not handed over to be
+// emptied at once: it is replaced only by what came.
+TEST_F(HostTransferTest, ExistingOwnTemporaryTargetIsReplacedOnlyByWhatCame) {
+    const std::string target = folder.Write("~CC777.TMP", "O1 (THE OLD PROGRAM)\r\n");
+    EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("STATUS=finished\r\n"), target)), kExitNothingReceived);
+    EXPECT_EQ(TempFolder::Read(target), "O1 (THE OLD PROGRAM)\r\n");
+    EXPECT_THAT(lines.back(), HasSubstr(target + " is left as it was"));
+    EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("RECEIVE=O8|\r\n"), target)), kExitFinished);
+    EXPECT_EQ(TempFolder::Read(target), "O8\r\n");
+}
+
 TEST_F(HostTransferTest, TargetThatCannotBeReplacedKeepsTheTemporaryFile) {
     const std::string target = folder.MakeFolder("out.nc");
     EXPECT_EQ(Run(Options(HostCommand::kReceive, Settings("RECEIVE=O3|\r\n"), target)), kExitError);
