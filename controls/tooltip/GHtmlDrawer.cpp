@@ -32,7 +32,11 @@ GHtmlDrawer::GHtmlDrawer() {
     SetShadow(4, 4, 50, 1, 7, 7);
 }
 
-GHtmlDrawer::~GHtmlDrawer() { ReleaseLinkCursor(); }
+GHtmlDrawer::~GHtmlDrawer() {
+    SetResourceDll(nullptr);  // only a library the drawer loaded
+    SetImageList(nullptr, 0, 0, 0, 0);
+    ReleaseLinkCursor();
+}
 
 // ---- The passes ---------------------------------------------------------------------
 
@@ -159,8 +163,6 @@ SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool
     }
     return SIZE{resultWidth_, resultHeight_};
 }
-
-void GHtmlDrawer::DrawImageTag(const std::string&, const std::string&, size_t, bool) {}
 
 void GHtmlDrawer::BeginLine(bool drawing) {
     if (!drawing) {

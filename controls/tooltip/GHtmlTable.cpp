@@ -280,6 +280,8 @@ SIZE GHtmlDrawer::DrawTable(HDC dc, const std::string& table, const RECT& area, 
         if (tableStyle.backgroundEffect >= 0)
             drawManager_.FillEffect(dc_, tableStyle.backgroundEffect, box, tableStyle.backgroundColor,
                                     tableStyle.backgroundMiddle, tableStyle.backgroundEnd, 5, 0);
+        else if (!tableStyle.backgroundImage.empty())
+            DrawTableBackground(dc_, tableStyle.backgroundImage, box);
         drawManager_.DrawRectangle(dc_, box, tableStyle.borderLight, tableStyle.borderDark, tableStyle.borderStyle,
                                    tableStyle.borderWidth);
         InflateRect(&box, -border, -border);

@@ -56,6 +56,26 @@ struct HtmlCellInfo {
     int outerHeight = 0;
 };
 
+// The attributes of one image tag ("bmp", "icon", "ilst").
+struct HtmlImageAttrs {
+    int index = 0;            // cell of a strip, or image of the image list
+    int resourceId = 0;       // "idres": the application's resources
+    int dllResourceId = 0;    // "iddll": a library's resources
+    HANDLE handle = nullptr;  // "handle": an image the caller holds
+    int cellWidth = 0;        // "cx", "cy": one cell of a strip
+    int cellHeight = 0;
+    int width = 0;            // drawn size: pixels, or percent with the flag
+    int height = 0;
+    int style = 0;            // image effect flags of GDrawEffects
+    int hotStyle = 0;         // while the image's link is hot
+    int mask = 0;             // a transparent colour is given
+    int widthPercent = 0;
+    int heightPercent = 0;
+    COLORREF maskColor = RGB(255, 0, 255);
+    std::string file;
+    std::string library;      // "srcdll": a bare file name in the Dll folder
+};
+
 struct HtmlLinkArea {
     RECT rect{};
     int kind = 0;       // 1 document link, 2 message link
