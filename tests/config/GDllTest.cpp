@@ -265,7 +265,10 @@ TEST_F(OnDemand, LongNamesAreCutTo1024Characters) {
 
 // Presses a button of every dialog of this process until told to stop;
 // with a folder name, only once the dialog's tree has selected that folder
-// (the tree walks down to the start folder step by step), or after 20 s.
+// (the tree walks down to the start folder step by step, which took over
+// 30 s on a loaded machine). If the tree never gets there the dialog is
+// cancelled instead, so a slow walk fails as "never reached", not as a
+// wrong path chosen early.
 class DialogPresser {
 public:
     DialogPresser(int button, const char* folder)
@@ -277,6 +280,7 @@ public:
     DialogPresser(const DialogPresser&) = delete;
     DialogPresser& operator=(const DialogPresser&) = delete;
     int Seen() const { return seen_; }
+    bool GaveUp() const { return gaveUp_; }
 
 private:
     static BOOL CALLBACK FindTree(HWND child, LPARAM found) {
@@ -307,9 +311,12 @@ private:
         GetClassNameA(window, name, sizeof name);
         if (process != GetCurrentProcessId() || !IsWindowVisible(window) || strcmp(name, "#32770") != 0) return TRUE;
         ++presser->seen_;
-        const bool ready = presser->folder_ == nullptr || presser->seen_ > 400 ||
-                           _stricmp(SelectedText(window).c_str(), presser->folder_) == 0;
-        if (ready) PostMessageA(window, WM_COMMAND, MAKEWPARAM(presser->button_, BN_CLICKED), 0);
+        if (presser->folder_ == nullptr || _stricmp(SelectedText(window).c_str(), presser->folder_) == 0) {
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(presser->button_, BN_CLICKED), 0);
+        } else if (GetTickCount64() - presser->start_ > kReachMs) {
+            presser->gaveUp_ = true;
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
         return TRUE;
     }
     void Run() {
@@ -318,9 +325,13 @@ private:
             EnumWindows(Press, reinterpret_cast<LPARAM>(this));
         }
     }
+    // Inside the test's own 120 s limit, with the cancelled case before it.
+    static constexpr ULONGLONG kReachMs = 90000;
     int button_;
     const char* folder_;
+    const ULONGLONG start_ = GetTickCount64();
     std::atomic<bool> done_{false};
+    std::atomic<bool> gaveUp_{false};
     std::atomic<int> seen_{0};
     std::thread thread_;
 };
@@ -336,12 +347,15 @@ TEST_F(OnDemand, ChooserDialogStartsAtThePathAndCanBeCancelled) {
         strcpy(path, program.c_str());
         bool chosen = false;
         int seen = 0;
+        bool gaveUp = false;
         {
             DialogPresser presser(c.button, c.chosen ? "program" : nullptr);
             chosen = SelectDirectoryDialog(program.c_str(), path, 1, nullptr);
             seen = presser.Seen();
+            gaveUp = presser.GaveUp();
         }
         if (seen == 0) GTEST_SKIP() << "no folder dialog came up here";
+        ASSERT_FALSE(gaveUp) << "the dialog's tree never reached the start folder " << program;
         EXPECT_EQ(chosen, c.chosen) << c.button;
         if (c.chosen) {
             EXPECT_EQ(_stricmp(path, program.c_str()), 0) << path;
