@@ -282,8 +282,8 @@ void GHtmlDrawer::PlaceImageItem(int w, int h, const HtmlImageAttrs& attrs, bool
     const int shadowFlags = GDrawEffects::kShadow | GDrawEffects::kGradientShadow;
     int itemW = w, itemH = h;
     if (w && h && ((attrs.style | attrs.hotStyle) & shadowFlags)) {
-        itemW += std::max(shadow_.offsetX, 0);
-        itemH += std::max(shadow_.offsetY, 0);
+        itemW += shadow_.offsetX;
+        itemH += shadow_.offsetY;
     }
     if (!drawing) {
         PlaceImage(itemH, false);
