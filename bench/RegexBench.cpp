@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -107,6 +108,8 @@ void Report(const char* name, const Result& r) {
            r.seconds > 0 ? r.matches / r.seconds : 0.0);
 }
 
+double Rate(const Result& r) { return r.seconds > 0 ? r.matches / r.seconds : 0.0; }
+
 }  // namespace
 
 int main() {
@@ -120,7 +123,18 @@ int main() {
         {"X<-?[0-9]+(\\.[0-9]*)?>", "X(-?[0-9]+(\\.[0-9]*)?)", 3},
         {"T<[0-9]+> *M0?6", "T([0-9]+) *M0?6", 3},
         {"M(30|0?2)", "M(30|0?2)", 3},
+        // every line, with groups
+        {"N<[0-9]+> <[GMST(][0-9A-Z]*>", "N([0-9]+) ([GMST(][0-9A-Z]*)", 3},
+        // more than 32 operations: the byte-per-state matcher
+        {"G0?1 X<-?[0-9]+\\.[0-9]*> Y<-?[0-9]+\\.[0-9]*>", "G0?1 X(-?[0-9]+\\.[0-9]*) Y(-?[0-9]+\\.[0-9]*)", 3},
     };
+    struct Row {
+        const char* trigger;
+        double ecma;
+        double posix;
+    };
+    Row rows[std::size(cases)];
+    size_t n = 0;
     for (const auto& c : cases) {
         printf("\ntrigger %s   (std::regex: %s)\n", c.trigger, c.standard);
         Result ours = RunEngine(text, c.trigger, c.rounds);
@@ -132,6 +146,11 @@ int main() {
         if (ours.matches != ecma.matches || ours.matches != posix.matches) {
             printf("  note: the match counts differ\n");
         }
+        rows[n++] = {c.trigger, Rate(ecma) > 0 ? Rate(ours) / Rate(ecma) : 0.0,
+                     Rate(posix) > 0 ? Rate(ours) / Rate(posix) : 0.0};
     }
+    printf("\nengine / std::regex (matches per second; at least 1.00 is the goal)\n");
+    printf("  %-48s %10s %10s\n", "trigger", "ECMAScript", "extended");
+    for (size_t i = 0; i < n; i++) printf("  %-48s %10.2f %10.2f\n", rows[i].trigger, rows[i].ecma, rows[i].posix);
     return 0;
 }

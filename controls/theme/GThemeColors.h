@@ -72,7 +72,6 @@ public:
     int32_t GetFixedValueA() const { return 12; }
     int32_t GetFixedValueB() const { return 12; }
 
-    int Mode() const { return mode_; }
     // The number of keys held: the table's after Build, plus those asked for.
     size_t ColorCount() const { return colors_.size(); }
 

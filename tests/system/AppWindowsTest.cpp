@@ -283,6 +283,58 @@ TEST(AppWindows, BoldFontCopiesAreOwnedByTheWindow) {
     EXPECT_EQ(CountGdiObjects(), before);
 }
 
+// Watches for the folder chooser on thread, notes the texts of its child
+// windows and cancels it.
+struct ChooserWatch {
+    DWORD thread = 0;
+    std::vector<std::string> texts;
+    bool cancelled = false;
+};
+
+DWORD WINAPI CancelChooser(void* param) {
+    auto* watch = static_cast<ChooserWatch*>(param);
+    for (int i = 0; i < 200 && !watch->cancelled; ++i) {
+        EnumThreadWindows(
+            watch->thread,
+            [](HWND window, LPARAM p) -> BOOL {
+                auto* w = reinterpret_cast<ChooserWatch*>(p);
+                char name[16] = {};
+                GetClassNameA(window, name, sizeof name);
+                if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+                EnumChildWindows(
+                    window,
+                    [](HWND child, LPARAM q) -> BOOL {
+                        char text[256] = {};
+                        GetWindowTextA(child, text, sizeof text);
+                        reinterpret_cast<ChooserWatch*>(q)->texts.push_back(text);
+                        return TRUE;
+                    },
+                    p);
+                PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+                w->cancelled = true;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(watch));
+        Sleep(50);
+    }
+    return 0;
+}
+
+TEST(AppWindows, BrowseForFolderCancelledGivesEmptyAndShowsTheProgramName) {
+    ChooserWatch watch;
+    watch.thread = GetCurrentThreadId();
+    HANDLE watcher = CreateThread(nullptr, 0, CancelChooser, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    const CString chosen = BrowseForFolder();
+    WaitForSingleObject(watcher, 15000);
+    CloseHandle(watcher);
+    ASSERT_TRUE(watch.cancelled) << "the chooser was never shown";
+    EXPECT_STREQ(chosen, "");
+    bool titled = false;
+    for (const std::string& text : watch.texts) titled = titled || text == "system_tests";
+    EXPECT_TRUE(titled) << "the program's name as the title";
+}
+
 TEST(AppWindows, UiFontName) {
     EXPECT_STREQ(GetUiFontName(true), "Tahoma Bold");
     EXPECT_STREQ(GetUiFontName(false), "Tahoma");

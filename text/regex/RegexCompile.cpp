@@ -929,6 +929,14 @@ int regcomp(regex_t* preg, const char* pattern, int cflags, int* marks) {
     if (!p.error) {
         FindMust(g);
         FindPlusDepth(g);
+        // Only a shortcut: without memory the matcher steps operation by operation.
+        if (!(g->iflags & kBadProgram)) {
+            if (g->states <= kSmallMatcherStates) {
+                g->steps = BuildSteps(g);
+            } else {
+                g->frontier = BuildFrontier(g);
+            }
+        }
     }
     g->magic = kProgramMagic;
     preg->re_nsub = g->groups;
@@ -953,6 +961,8 @@ void regfree(regex_t* preg) {
     free(g->sets);
     free(g->set_bits);
     free(g->must);
+    free(g->steps);
+    free(g->frontier);
     free(g);
     preg->program = nullptr;
 }

@@ -14,13 +14,16 @@
 // match has got as far as the operation at pc". Programs of up to 32
 // operations keep a set in one 32-bit word (WordSet), larger ones a byte per
 // operation (ByteSet); one template serves both, so they agree on every
-// result. Dissection and backtracking keep their frames on the heap, not on
-// the stack: nesting in a program can be hundreds deep, and transfers run on
-// a 256 KB thread stack.
+// result. A WordSet steps through tables that regcomp makes (re_steps); a
+// ByteSet keeps a list of its live states and steps only those. Dissection
+// and backtracking keep their frames on the heap, not on the stack: nesting
+// in a program can be hundreds deep, and transfers run on a 256 KB thread
+// stack.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "text/regex/RegexProgram.h"
 
@@ -105,41 +108,65 @@ public:
         uint32_t live = (a.bits_ | b.bits_) >> pc;
         return live == 0 ? end : pc + static_cast<size_t>(__builtin_ctz(live));
     }
+    uint32_t Bits() const { return bits_; }
+    void Add(uint32_t bits) { bits_ |= bits; }
 
 private:
     uint32_t bits_ = 0;
 };
 
+// One byte per state, and beside it the list of the states that are set, so
+// that clearing, copying and stepping cost what is live, not the program.
 class ByteSet {
 public:
-    void Attach(uint8_t* bytes) { bytes_ = bytes; }
+    void Attach(uint8_t* bytes, uint32_t* list) {
+        bytes_ = bytes;
+        list_ = list;
+    }
     bool Has(size_t pc) const { return bytes_[pc] != 0; }
-    void Put(size_t pc) { bytes_[pc] = 1; }
-    void Clear(size_t ss, size_t es) { memset(bytes_ + ss, 0, es - ss + 1); }
+    void Put(size_t pc) {
+        if (bytes_[pc]) return;
+        bytes_[pc] = 1;
+        list_[count_++] = static_cast<uint32_t>(pc);
+    }
+    void Clear(size_t, size_t) {
+        for (size_t i = 0; i < count_; i++) bytes_[list_[i]] = 0;
+        count_ = 0;
+    }
     void CopyFrom(const ByteSet& other, size_t ss, size_t es) {
-        memcpy(bytes_ + ss, other.bytes_ + ss, es - ss + 1);
+        Clear(ss, es);
+        OrFrom(other, ss, es);
     }
-    void OrFrom(const ByteSet& other, size_t ss, size_t es) {
-        for (size_t i = ss; i <= es; i++) bytes_[i] |= other.bytes_[i];
+    void OrFrom(const ByteSet& other, size_t, size_t) {
+        for (size_t i = 0; i < other.count_; i++) Put(other.list_[i]);
     }
-    bool Same(const ByteSet& other, size_t ss, size_t es) const {
-        return memcmp(bytes_ + ss, other.bytes_ + ss, es - ss + 1) == 0;
-    }
-    bool Empty(size_t ss, size_t es) const {
-        for (size_t i = ss; i <= es; i++) {
-            if (bytes_[i]) return false;
+    bool Same(const ByteSet& other, size_t, size_t) const {
+        if (count_ != other.count_) return false;
+        for (size_t i = 0; i < other.count_; i++) {
+            if (!bytes_[other.list_[i]]) return false;
         }
         return true;
     }
+    bool Empty(size_t, size_t) const { return count_ == 0; }
     void Swap(ByteSet& other) {
         uint8_t* bytes = bytes_;
         bytes_ = other.bytes_;
         other.bytes_ = bytes;
+        uint32_t* list = list_;
+        list_ = other.list_;
+        other.list_ = list;
+        size_t count = count_;
+        count_ = other.count_;
+        other.count_ = count;
     }
+    size_t Count() const { return count_; }
+    size_t At(size_t i) const { return list_[i]; }
     static size_t NextLive(const ByteSet&, const ByteSet&, size_t pc, size_t) { return pc; }
 
 private:
     uint8_t* bytes_ = nullptr;
+    uint32_t* list_ = nullptr;  // the set states, in the order they were put
+    size_t count_ = 0;
 };
 
 // Which zero-width conditions hold at one position.
@@ -174,12 +201,20 @@ struct TrailEntry {
 template <class Set>
 class Matcher {
 public:
-    Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags)
-        : g_(g), ops_(g->ops), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
+    Matcher(const re_program* g, const char* string, const char* begin, const char* end, int eflags,
+            bool tables = true)
+        : g_(g), ops_(g->ops), steps_(tables ? g->steps : nullptr), frontier_(tables ? g->frontier : nullptr),
+          lastState_(static_cast<size_t>(g->last_state)), offp_(string), begin_(begin), end_(end), eflags_(eflags) {
         hasLineAnchors_ = g->bol_count + g->eol_count > 0;
-        for (int32_t pc = 0; pc < g->states; pc++) {
-            re_op code = OpCode(g->ops[pc]);
-            if (code == OP_BOW || code == OP_EOW) hasWordAnchors_ = true;
+        if (steps_ != nullptr) {
+            hasWordAnchors_ = (steps_->bow | steps_->eow) != 0;
+        } else if (frontier_ != nullptr) {
+            hasWordAnchors_ = frontier_->word_anchors;
+        } else {
+            for (int32_t pc = 0; pc < g->states; pc++) {
+                re_op code = OpCode(g->ops[pc]);
+                if (code == OP_BOW || code == OP_EOW) hasWordAnchors_ = true;
+            }
         }
     }
     Matcher(const Matcher&) = delete;
@@ -189,16 +224,34 @@ public:
         if (lastpos_ != inlineLastpos_) free(lastpos_);
     }
 
-    // For ByteSet: four blocks of g->states bytes each.
-    void AttachStates(uint8_t* bytes) {
+    // The closure of set over the whole program (what the frontier is made
+    // of), stepped state by state.
+    void Close(ByteSet& set, size_t last) const { StepLive(set, kNothing, set, 0, last); }
+
+    // For ByteSet: four blocks of g->states bytes and four lists of as
+    // many entries.
+    void AttachStates(uint8_t* bytes, uint32_t* lists) {
         size_t n = static_cast<size_t>(g_->states);
-        st_.Attach(bytes);
-        fresh_.Attach(bytes + n);
-        tmp_.Attach(bytes + 2 * n);
-        new_.Attach(bytes + 3 * n);
+        st_.Attach(bytes, lists);
+        fresh_.Attach(bytes + n, lists + n);
+        tmp_.Attach(bytes + 2 * n, lists + 2 * n);
+        new_.Attach(bytes + 3 * n, lists + 3 * n);
     }
 
     int Run(size_t nmatch, regmatch_t pmatch[]);
+
+    // The states reached from pc without input, not past es, stepped
+    // operation by operation (what the tables are made of).
+    uint32_t Closure(size_t pc, size_t es) {
+        static_assert(std::is_same_v<Set, WordSet>);
+        WordSet bef;
+        WordSet aft;
+        aft.Put(pc);
+        bef.CopyFrom(aft, 0, es);
+        steps_ = nullptr;
+        Step(bef, kNothing, aft, 0, es);
+        return aft.Bits();
+    }
 
 private:
     int32_t Offset(const char* p) const { return static_cast<int32_t>(p - offp_); }
@@ -206,11 +259,90 @@ private:
     bool AtBol(const char* p) const;
     bool AtEol(const char* p) const;
     void Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) const;
-    void StepBoundaries(const char* p, Set& st, size_t ss, size_t es);
+    // A step over the byte at p: with tables, done right here.
+    void StepByte(const Set& bef, const char* p, Set& aft, size_t ss, size_t es) const {
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            if (steps_ != nullptr) {
+                aft.Add(Reach(bef.Bits() & steps_->byte[static_cast<uint8_t>(*p)], es));
+                return;
+            }
+        } else {
+            if (frontier_ != nullptr && es == lastState_) {
+                const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(*p) * frontier_->words;
+                const uint32_t* start = frontier_->start;
+                const uint32_t* list = frontier_->list;
+                for (size_t i = 0; i < bef.Count(); i++) {
+                    const size_t pc = bef.At(i);
+                    if (pc >= es || !((takers[pc / 32] >> (pc % 32)) & 1)) continue;
+                    for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
+                }
+                return;
+            }
+        }
+        Step(bef, static_cast<signed char>(*p), aft, ss, es);
+    }
+    // The states after the operations in takes (those below es), closed.
+    uint32_t Reach(uint32_t takes, size_t es) const {
+        uint32_t reached = (takes & ((uint32_t(1) << es) - 1)) << 1;
+        const uint32_t* close = steps_->close[es];
+        uint32_t states = 0;
+        while (reached != 0) {
+            states |= close[__builtin_ctz(reached)];
+            reached &= reached - 1;
+        }
+        return states;
+    }
+    void StepBoundaries(const char* p, Set& st, size_t ss, size_t es) {
+        if (hasLineAnchors_ || hasWordAnchors_) StepBoundariesAt(p, st, ss, es);
+    }
+    void StepBoundariesAt(const char* p, Set& st, size_t ss, size_t es);
+    void StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const;
+    void StepFrontier(const ByteSet& bef, int ch, ByteSet& aft, size_t es) const;
+    bool TakesChar(size_t pc, int ch) const;
+
+    // Without anchors, and when the empty string does not match, a match can
+    // only begin at a byte that one of the fresh states (those of fresh_,
+    // ops up to es) takes; skip_ says whether that test may be used.
+    void PrepareStarts(size_t es) {
+        skip_ = !hasLineAnchors_ && !hasWordAnchors_ && !fresh_.Has(es);
+        if (!skip_) return;
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            skip_ = steps_ != nullptr;
+            starts_ = fresh_.Bits() & ((uint32_t(1) << es) - 1);
+        } else {
+            memset(startBytes_, 0, sizeof startBytes_);
+            for (size_t i = 0; i < fresh_.Count(); i++) {
+                const size_t pc = fresh_.At(i);
+                if (pc >= es) continue;
+                const re_op op = ops_[pc];
+                switch (OpCode(op)) {
+                    case OP_CHAR: startBytes_[static_cast<uint8_t>(OpOperand(op))] = 1; break;
+                    case OP_ANY: memset(startBytes_, 1, sizeof startBytes_); break;
+                    case OP_ANYOF:
+                        for (int c = 0; c < 256; c++) {
+                            if (InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(c))) startBytes_[c] = 1;
+                        }
+                        break;
+                    default: break;
+                }
+            }
+        }
+    }
+    bool CanStart(char c) const {
+        if constexpr (std::is_same_v<Set, WordSet>) {
+            return (steps_->byte[static_cast<uint8_t>(c)] & starts_) != 0;
+        } else {
+            return startBytes_[static_cast<uint8_t>(c)] != 0;
+        }
+    }
     const char* Fast(const char* start, size_t ss, size_t es, const char** cold);
     const char* Slow(const char* start, const char* stop, size_t ss, size_t es);
     size_t ConstructEnd(size_t pc) const;
     bool Stretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
+    size_t OneByteOperand(size_t cs, size_t ce) const;
+    bool HasGroups(size_t from, size_t to) const;
+    bool Takes(size_t pc, char c) const;
+    bool OneByteStretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es, const char** rest);
     bool Passes(const char* sp, const char* rest, size_t cs, size_t ce, bool careful, const char** last);
     int Dissect(const char* start, const char* stop, size_t ss, size_t es);
     bool SetSlot(int32_t* slot, int32_t value);
@@ -220,6 +352,9 @@ private:
 
     const re_program* g_;
     const re_op* ops_;
+    const re_steps* steps_;  // one-word programs: stepping tables, or null
+    const re_frontier* frontier_;  // larger programs: closures, or null
+    size_t lastState_;
     const char* offp_;   // offsets count from here
     const char* begin_;  // the searched range
     const char* end_;
@@ -227,6 +362,9 @@ private:
     bool hasLineAnchors_ = false;
     bool hasWordAnchors_ = false;
     Set st_, fresh_, tmp_, new_;
+    bool skip_ = false;         // CanStart may be used (set by Fast)
+    uint32_t starts_ = 0;       // WordSet: the fresh states that take a byte
+    uint8_t startBytes_[256];   // ByteSet: the bytes that a fresh state takes
 
     regmatch_t* work_ = nullptr;  // groups + 1 records
     int32_t* lastpos_ = nullptr;  // plus depth + 1 loop-pass starts (offsets)
@@ -277,6 +415,39 @@ Boundary Matcher<Set>::BoundaryAt(const char* p) const {
 // scan back over the loop body.
 template <class Set>
 void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) {
+            // The ranges stepped are whole constructs, so no closure leaves
+            // [ss, es] but through es, which is not stepped on.
+            uint32_t takes;
+            switch (ch) {
+                case kNothing: {  // closes what aft holds
+                    uint32_t states = 0;
+                    for (uint32_t held = aft.Bits(); held != 0; held &= held - 1) {
+                        states |= steps_->close[es][__builtin_ctz(held)];
+                    }
+                    aft.Add(states);
+                    return;
+                }
+                case kBol: takes = steps_->bol; break;
+                case kEol: takes = steps_->eol; break;
+                case kBolEol: takes = steps_->bol | steps_->eol; break;
+                case kBow: takes = steps_->bow; break;
+                case kEow: takes = steps_->eow; break;
+                default: takes = steps_->byte[static_cast<uint8_t>(ch)]; break;
+            }
+            aft.Add(Reach(bef.Bits() & takes, es));
+            return;
+        }
+    }
+    if constexpr (std::is_same_v<Set, ByteSet>) {
+        if (frontier_ != nullptr && es == lastState_) {
+            StepFrontier(bef, ch, aft, es);
+        } else {
+            StepLive(bef, ch, aft, ss, es);
+        }
+        return;
+    }
     const bool isByte = ch < kNoChar;
     for (size_t pc = ss; pc < es; pc++) {
         pc = Set::NextLive(bef, aft, pc, es);
@@ -352,10 +523,121 @@ void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) 
     }
 }
 
+// Step for ByteSet, over the live states only: first the operations of bef
+// that take ch, then the closure of aft as a work list (aft's own list, which
+// grows as states are put). It reaches the same states as the scan in Step.
+// Whether the operation at pc takes ch (a byte or a pseudo-character).
+template <class Set>
+bool Matcher<Set>::TakesChar(size_t pc, int ch) const {
+    const re_op op = ops_[pc];
+    const bool isByte = ch < kNoChar;
+    switch (OpCode(op)) {
+        case OP_CHAR: return isByte && static_cast<signed char>(OpOperand(op)) == ch;
+        case OP_ANY: return isByte;
+        case OP_ANYOF: return isByte && InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(ch));
+        case OP_BOL: return ch == kBol || ch == kBolEol;
+        case OP_EOL: return ch == kEol || ch == kBolEol;
+        case OP_BOW: return ch == kBow;
+        case OP_EOW: return ch == kEow;
+        default: return false;
+    }
+}
+
+// Step for ByteSet over ranges that end with the program: the closures come
+// from the program's frontier, so the sets hold only the states that take
+// something (and the last one); a state in between never decides anything.
+template <class Set>
+void Matcher<Set>::StepFrontier(const ByteSet& bef, int ch, ByteSet& aft, size_t es) const {
+    const uint32_t* start = frontier_->start;
+    const uint32_t* list = frontier_->list;
+    if (ch == kNothing) {
+        const size_t held = aft.Count();
+        for (size_t i = 0; i < held; i++) {
+            const size_t pc = aft.At(i);
+            for (uint32_t k = start[pc]; k < start[pc + 1]; k++) aft.Put(list[k]);
+        }
+        return;
+    }
+    if (ch < kNoChar) {
+        const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(ch) * frontier_->words;
+        for (size_t i = 0; i < bef.Count(); i++) {
+            const size_t pc = bef.At(i);
+            if (pc >= es || !((takers[pc / 32] >> (pc % 32)) & 1)) continue;
+            for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
+        }
+        return;
+    }
+    for (size_t i = 0; i < bef.Count(); i++) {
+        const size_t pc = bef.At(i);
+        if (pc >= es || !TakesChar(pc, ch)) continue;
+        for (uint32_t k = start[pc + 1]; k < start[pc + 2]; k++) aft.Put(list[k]);
+    }
+}
+
+template <class Set>
+void Matcher<Set>::StepLive(const ByteSet& bef, int ch, ByteSet& aft, size_t ss, size_t es) const {
+    const bool isByte = ch < kNoChar;
+    for (size_t i = 0; i < bef.Count(); i++) {
+        const size_t pc = bef.At(i);
+        if (pc < ss || pc >= es) continue;
+        const re_op op = ops_[pc];
+        bool takes = false;
+        switch (OpCode(op)) {
+            case OP_CHAR: takes = isByte && static_cast<signed char>(OpOperand(op)) == ch; break;
+            case OP_ANY: takes = isByte; break;
+            case OP_ANYOF: takes = isByte && InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(ch)); break;
+            case OP_BOL: takes = ch == kBol || ch == kBolEol; break;
+            case OP_EOL: takes = ch == kEol || ch == kBolEol; break;
+            case OP_BOW: takes = ch == kBow; break;
+            case OP_EOW: takes = ch == kEow; break;
+            default: break;
+        }
+        if (takes) aft.Put(pc + 1);
+    }
+    for (size_t i = 0; i < aft.Count(); i++) {
+        const size_t pc = aft.At(i);
+        if (pc >= es) continue;
+        const re_op op = ops_[pc];
+        switch (OpCode(op)) {
+            case OP_BACKREF_START:
+            case OP_BACKREF_END:
+            case OP_PLUS_START:
+            case OP_QUEST_END:
+            case OP_LPAREN:
+            case OP_RPAREN:
+            case OP_CHOICE_END:
+                aft.Put(pc + 1);
+                break;
+            case OP_PLUS_END:
+                aft.Put(pc + 1);
+                aft.Put(pc - OpOperand(op));
+                break;
+            case OP_QUEST_START:
+            case OP_CHOICE_START:
+                aft.Put(pc + 1);
+                aft.Put(pc + OpOperand(op));
+                break;
+            case OP_OR_END: {
+                size_t q = pc + 1;
+                while (OpCode(ops_[q]) == OP_OR_NEXT) q += OpOperand(ops_[q]);
+                aft.Put(q);
+                break;
+            }
+            case OP_OR_NEXT: {
+                aft.Put(pc + 1);
+                const size_t next = pc + OpOperand(op);
+                if (OpCode(ops_[next]) != OP_CHOICE_END) aft.Put(next);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
 // Passes the zero-width operations that hold at p, as often as they lead on.
 template <class Set>
-void Matcher<Set>::StepBoundaries(const char* p, Set& st, size_t ss, size_t es) {
-    if (!hasLineAnchors_ && !hasWordAnchors_) return;
+void Matcher<Set>::StepBoundariesAt(const char* p, Set& st, size_t ss, size_t es) {
     const Boundary b = BoundaryAt(p);
     if (b.line == 0 && !b.bow && !b.eow) return;
     do {
@@ -378,13 +660,25 @@ const char* Matcher<Set>::Fast(const char* start, size_t ss, size_t es, const ch
     Step(tmp_, kNothing, fresh_, ss, es);
     st_.CopyFrom(fresh_, ss, es);
     *cold = start;
+    PrepareStarts(es);
+    bool idle = true;  // st_ holds the fresh states only
     for (const char* p = start;; p++) {
+        if (skip_ && idle) {
+            // Each byte that no fresh state takes would leave st_ as it is.
+            const char* q = p;
+            while (q != end_ && !CanStart(*q)) q++;
+            if (q != p) {
+                *cold = q;
+                p = q;
+            }
+        }
         StepBoundaries(p, st_, ss, es);
         if (st_.Has(es)) return p;
         if (p == end_) return nullptr;
         new_.Clear(ss, es);
-        Step(st_, static_cast<signed char>(*p), new_, ss, es);
-        if (new_.Empty(ss, es)) *cold = p + 1;
+        StepByte(st_, p, new_, ss, es);
+        idle = new_.Empty(ss, es);
+        if (idle) *cold = p + 1;
         st_.Swap(new_);
         st_.OrFrom(fresh_, ss, es);
     }
@@ -404,7 +698,7 @@ const char* Matcher<Set>::Slow(const char* start, const char* stop, size_t ss, s
         if (st_.Has(es)) match = p;
         if (p == stop || st_.Empty(ss, es)) return match;
         new_.Clear(ss, es);
-        Step(st_, static_cast<signed char>(*p), new_, ss, es);
+        StepByte(st_, p, new_, ss, es);
         st_.Swap(new_);
     }
 }
@@ -425,6 +719,7 @@ size_t Matcher<Set>::ConstructEnd(size_t pc) const {
 template <class Set>
 bool Matcher<Set>::Stretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es,
                            const char** rest) {
+    if (OneByteStretch(sp, stop, cs, ce, es, rest)) return true;
     const char* limit = stop;
     for (;;) {
         const char* end = Slow(sp, limit, cs, ce);
@@ -436,6 +731,90 @@ bool Matcher<Set>::Stretch(const char* sp, const char* stop, size_t cs, size_t c
         if (end == sp) return false;
         limit = end - 1;
     }
+}
+
+// The operation x of a construct "x+", "x*" or ERE "x?" whose x takes one
+// byte, or 0 for any other construct.
+template <class Set>
+size_t Matcher<Set>::OneByteOperand(size_t cs, size_t ce) const {
+    switch (OpCode(ops_[cs])) {
+        case OP_PLUS_START:
+            return ce == cs + 3 && ConsumesOneByte(ops_[cs + 1]) ? cs + 1 : 0;
+        case OP_QUEST_START:
+            return ce == cs + 5 && OpCode(ops_[cs + 1]) == OP_PLUS_START && ConsumesOneByte(ops_[cs + 2]) ? cs + 2
+                                                                                                           : 0;
+        case OP_CHOICE_START:
+            return ce == cs + 5 && ConsumesOneByte(ops_[cs + 1]) && OpCode(ops_[cs + 2]) == OP_OR_END &&
+                           OpCode(ops_[cs + 3]) == OP_OR_NEXT && OpCode(ops_[cs + 4]) == OP_CHOICE_END
+                       ? cs + 1
+                       : 0;
+        default:
+            return 0;
+    }
+}
+
+template <class Set>
+bool Matcher<Set>::Takes(size_t pc, char c) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) return (steps_->byte[static_cast<uint8_t>(c)] >> pc) & 1;
+    } else {
+        if (frontier_ != nullptr) {
+            const uint32_t* takers = frontier_->takers + static_cast<uint8_t>(c) * frontier_->words;
+            return (takers[pc / 32] >> (pc % 32)) & 1;
+        }
+    }
+    const re_op op = ops_[pc];
+    switch (OpCode(op)) {
+        case OP_CHAR: return static_cast<uint8_t>(OpOperand(op)) == static_cast<uint8_t>(c);
+        case OP_ANY: return true;
+        case OP_ANYOF: return InSet(g_->sets[OpOperand(op)], static_cast<uint8_t>(c));
+        default: return false;
+    }
+}
+
+// Stretch for a loop or option over one byte x, without running the
+// automaton: the stretch can only be the whole run of bytes that x takes
+// (at most one for "x?") when the rest cannot begin with any byte of that
+// run. For then any shorter stretch leaves the rest to begin with such a
+// byte, and the match being dissected shows that some stretch works. False
+// when this does not apply (anchors where the rest begins, no tables).
+template <class Set>
+bool Matcher<Set>::OneByteStretch(const char* sp, const char* stop, size_t cs, size_t ce, size_t es,
+                                  const char** rest) {
+    const size_t x = OneByteOperand(cs, ce);
+    if (x == 0) return false;
+    const bool once = OpCode(ops_[cs]) == OP_CHOICE_START;
+    const char* run = sp;
+    while (run < stop && Takes(x, *run)) {
+        run++;
+        if (once) break;
+    }
+    if (run == sp && OpCode(ops_[cs]) == OP_PLUS_START) return false;
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ == nullptr) return false;
+        const uint32_t begins = steps_->close[es][ce];
+        if (begins & (steps_->bol | steps_->eol | steps_->bow | steps_->eow)) return false;
+        const uint32_t takers = begins & ((uint32_t(1) << es) - 1);
+        for (const char* p = sp; p < run; p++) {
+            if (steps_->byte[static_cast<uint8_t>(*p)] & takers) return false;
+        }
+    } else {
+        tmp_.Clear(ce, es);
+        tmp_.Put(ce);
+        Step(tmp_, kNothing, tmp_, ce, es);
+        for (size_t i = 0; i < tmp_.Count(); i++) {
+            const size_t pc = tmp_.At(i);
+            if (pc >= es) continue;
+            const re_op code = OpCode(ops_[pc]);
+            if (code == OP_BOL || code == OP_EOL || code == OP_BOW || code == OP_EOW) return false;
+            if (!ConsumesOneByte(ops_[pc])) continue;
+            for (const char* p = sp; p < run; p++) {
+                if (Takes(pc, *p)) return false;
+            }
+        }
+    }
+    *rest = run;
+    return true;
 }
 
 // Splits [sp, rest) into passes of the loop ops [cs, ce), each the longest
@@ -464,6 +843,22 @@ bool Matcher<Set>::Passes(const char* sp, const char* rest, size_t cs, size_t ce
         }
         p = end;
     }
+}
+
+// Whether ops [from, to) open or close a group.
+template <class Set>
+bool Matcher<Set>::HasGroups(size_t from, size_t to) const {
+    if constexpr (std::is_same_v<Set, WordSet>) {
+        if (steps_ != nullptr) {
+            const uint64_t range = ((uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+            return (steps_->groups & range) != 0;
+        }
+    }
+    for (size_t pc = from; pc < to; pc++) {
+        const re_op code = OpCode(ops_[pc]);
+        if (code == OP_LPAREN || code == OP_RPAREN) return true;
+    }
+    return false;
 }
 
 // Walks ops [ss, es) over [start, stop), left to right, recording where groups
@@ -501,15 +896,29 @@ int Matcher<Set>::Dissect(const char* start, const char* stop, size_t ss, size_t
             case OP_QUEST_START:
             case OP_PLUS_START:
             case OP_CHOICE_START: {
+                if (!HasGroups(pc, f.es)) {  // nothing left to record in this sequence
+                    f.ss = f.es;
+                    break;
+                }
                 const size_t ce = ConstructEnd(pc) + 1;
                 const char* rest = nullptr;
                 if (!Stretch(f.sp, f.stop, pc, ce, f.es, &rest)) return REG_ASSERT;
+                if (!HasGroups(pc + 1, ce - 1)) {  // only the stretch matters
+                    f.ss = ce;
+                    f.sp = rest;
+                    break;
+                }
                 DissectFrame child{0, 0, f.sp, rest};
                 bool inner = false;
+                const bool oneByte = OneByteOperand(pc, ce) != 0;  // the stretch is all x
                 if (OpCode(op) == OP_QUEST_START) {
                     child.ss = pc + 1;
                     child.es = ce - 1;
-                    inner = Slow(f.sp, rest, child.ss, child.es) == rest;
+                    inner = oneByte ? rest != f.sp : Slow(f.sp, rest, child.ss, child.es) == rest;
+                } else if (oneByte && OpCode(op) == OP_CHOICE_START) {  // ERE "x?": x took the byte, or nothing
+                    child.ss = pc + 1;
+                    child.es = pc + 2;
+                    inner = rest != f.sp;
                 } else if (OpCode(op) == OP_PLUS_START) {
                     child.ss = pc + 1;
                     child.es = ce - 1;
@@ -757,6 +1166,9 @@ int Matcher<Set>::Run(size_t nmatch, regmatch_t pmatch[]) {
         const char* start = cold;
         const char* end;
         for (;;) {
+            if (skip_) {
+                while (start < earliest && !CanStart(*start)) start++;
+            }
             end = Slow(start, end_, gf, gl);
             if (end != nullptr) break;
             if (start >= earliest) return REG_ASSERT;
@@ -805,6 +1217,120 @@ bool Contains(const char* begin, const char* end, const char* must, size_t lengt
 
 }  // namespace
 
+re_steps* BuildSteps(const re_program* g) {
+    auto* steps = static_cast<re_steps*>(calloc(1, sizeof(re_steps)));
+    if (steps == nullptr) return nullptr;
+    const auto states = static_cast<size_t>(g->states);
+    for (size_t pc = 0; pc < states; pc++) {
+        const re_op op = g->ops[pc];
+        const uint32_t bit = uint32_t(1) << pc;
+        switch (OpCode(op)) {
+            case OP_CHAR:
+                steps->byte[static_cast<uint8_t>(OpOperand(op))] |= bit;
+                break;
+            case OP_ANY:
+                for (uint32_t& b : steps->byte) b |= bit;
+                break;
+            case OP_ANYOF:
+                for (int c = 0; c < 256; c++) {
+                    if (InSet(g->sets[OpOperand(op)], static_cast<uint8_t>(c))) steps->byte[c] |= bit;
+                }
+                break;
+            case OP_BOL: steps->bol |= bit; break;
+            case OP_EOL: steps->eol |= bit; break;
+            case OP_BOW: steps->bow |= bit; break;
+            case OP_EOW: steps->eow |= bit; break;
+            case OP_LPAREN:
+            case OP_RPAREN: steps->groups |= bit; break;
+            default: break;
+        }
+    }
+    Matcher<WordSet> matcher(g, "", nullptr, nullptr, 0);
+    for (size_t es = 0; es < states; es++) {
+        for (size_t pc = 0; pc <= es; pc++) steps->close[es][pc] = matcher.Closure(pc, es);
+    }
+    return steps;
+}
+
+re_frontier* BuildFrontier(const re_program* g) {
+    const auto n = static_cast<size_t>(g->states);
+    constexpr size_t kMaxStates = 1024;  // the takers then need at most 32 KB
+    constexpr size_t kMaxEntries = size_t(1) << 18;
+    if (n > kMaxStates) return nullptr;
+    auto* scratch = static_cast<uint8_t*>(calloc(n, 1 + sizeof(uint32_t)));
+    auto* start = static_cast<uint32_t*>(malloc((n + 1) * sizeof(uint32_t)));
+    uint32_t* list = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+    bool ok = scratch != nullptr && start != nullptr;
+    if (ok) {
+        Matcher<ByteSet> matcher(g, "", nullptr, nullptr, 0);
+        ByteSet set;
+        set.Attach(scratch + n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(scratch));
+        const size_t last = static_cast<size_t>(g->last_state);
+        for (size_t pc = 0; pc < n && ok; pc++) {
+            start[pc] = static_cast<uint32_t>(used);
+            set.Clear(0, last);
+            set.Put(pc);
+            matcher.Close(set, last);
+            for (size_t i = 0; i < set.Count() && ok; i++) {
+                const size_t state = set.At(i);
+                const re_op code = OpCode(g->ops[state]);
+                const bool takes = ConsumesOneByte(g->ops[state]) || code == OP_BOL || code == OP_EOL ||
+                                   code == OP_BOW || code == OP_EOW;
+                if (!takes && state != last) continue;
+                if (used == capacity) {
+                    capacity = capacity == 0 ? 256 : capacity * 2;
+                    auto* grown = capacity > kMaxEntries ? nullptr
+                                                         : static_cast<uint32_t*>(realloc(list, capacity * sizeof(uint32_t)));
+                    if (grown == nullptr) {
+                        ok = false;
+                        break;
+                    }
+                    list = grown;
+                }
+                list[used++] = static_cast<uint32_t>(state);
+            }
+        }
+        start[n] = static_cast<uint32_t>(used);
+    }
+    free(scratch);
+    if (!ok) {
+        free(start);
+        free(list);
+        return nullptr;
+    }
+    // One block: the record, the offsets, the list, the takers of each byte.
+    const size_t words = (n + 31) / 32;
+    auto* block = static_cast<uint8_t*>(
+        calloc(1, sizeof(re_frontier) + (n + 1 + used + 256 * words) * sizeof(uint32_t)));
+    if (block == nullptr) {
+        free(start);
+        free(list);
+        return nullptr;
+    }
+    auto* frontier = reinterpret_cast<re_frontier*>(block);
+    frontier->start = reinterpret_cast<uint32_t*>(block + sizeof(re_frontier));
+    frontier->list = frontier->start + n + 1;
+    frontier->words = words;
+    frontier->takers = frontier->list + used;
+    memcpy(frontier->start, start, (n + 1) * sizeof(uint32_t));
+    if (used > 0) memcpy(frontier->list, list, used * sizeof(uint32_t));
+    for (size_t pc = 0; pc < n; pc++) {
+        const re_op op = g->ops[pc];
+        if (OpCode(op) == OP_BOW || OpCode(op) == OP_EOW) frontier->word_anchors = true;
+        for (int c = 0; c < 256; c++) {
+            const bool takes = (OpCode(op) == OP_CHAR && static_cast<uint8_t>(OpOperand(op)) == c) ||
+                               OpCode(op) == OP_ANY ||
+                               (OpCode(op) == OP_ANYOF && InSet(g->sets[OpOperand(op)], static_cast<uint8_t>(c)));
+            if (takes) frontier->takers[static_cast<size_t>(c) * words + pc / 32] |= uint32_t(1) << (pc % 32);
+        }
+    }
+    free(start);
+    free(list);
+    return frontier;
+}
+
 int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],
                  int eflags, MatcherKind kind) {
     if (preg == nullptr || preg->re_magic != kRegexMagic) return REG_BADPAT;
@@ -837,15 +1363,24 @@ int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatc
         Matcher<WordSet> matcher(g, string, begin, end, eflags);
         return matcher.Run(nmatch, pmatch);
     }
-    auto* states = static_cast<uint8_t*>(calloc(4, static_cast<size_t>(g->states)));
-    if (states == nullptr) return REG_ESPACE;
+    const auto n = static_cast<size_t>(g->states);
+    // Four sets of a byte and a list entry per state; on the stack when small.
+    constexpr size_t kLocalStates = 64;
+    alignas(uint32_t) uint8_t local[4 * kLocalStates * (1 + sizeof(uint32_t))];
+    uint8_t* states = local;
+    if (n <= kLocalStates) {
+        memset(local, 0, 4 * n * (1 + sizeof(uint32_t)));
+    } else {
+        states = static_cast<uint8_t*>(calloc(4, n + n * sizeof(uint32_t)));
+        if (states == nullptr) return REG_ESPACE;
+    }
     int result;
     {
-        Matcher<ByteSet> matcher(g, string, begin, end, eflags);
-        matcher.AttachStates(states);
+        Matcher<ByteSet> matcher(g, string, begin, end, eflags, kind != MatcherKind::Stepwise);
+        matcher.AttachStates(states + 4 * n * sizeof(uint32_t), reinterpret_cast<uint32_t*>(states));
         result = matcher.Run(nmatch, pmatch);
     }
-    free(states);
+    if (states != local) free(states);
     return result;
 }
 

@@ -63,6 +63,28 @@ inline constexpr int32_t kUsesBol = 1;
 inline constexpr int32_t kUsesEol = 2;
 inline constexpr int32_t kBadProgram = 4;
 
+// Stepping tables of a one-word program, made by regcomp. A step over a byte
+// is then a mask of the operations that take it, a shift to the states after
+// them, and the union of those states' closures.
+struct re_steps {
+    uint32_t byte[256];       // consuming operations that take this byte
+    uint32_t bol, eol;        // OP_BOL and OP_EOL operations
+    uint32_t bow, eow;        // OP_BOW and OP_EOW operations
+    uint32_t groups;          // OP_LPAREN and OP_RPAREN operations
+    uint32_t close[32][32];   // [es][pc]: states reached from pc without input, not past es
+};
+
+// Closures of a larger program over the whole of it, made by regcomp: for
+// each state, the states it reaches without input that take a byte or an
+// anchor, and the last state when it reaches that.
+struct re_frontier {
+    uint32_t* start;  // states + 1 offsets into list
+    uint32_t* list;
+    size_t words;     // words per row of takers
+    uint32_t* takers; // [byte][state / 32]: the states that take the byte (bit state % 32)
+    bool word_anchors;  // the program has OP_BOW or OP_EOW
+};
+
 struct re_program {
     int32_t magic;
     re_op* ops;             // the strip, states entries
@@ -82,6 +104,8 @@ struct re_program {
     size_t groups;
     int32_t backrefs;       // 1 when the pattern has a back reference
     int32_t plus_depth;     // deepest nesting of PLUS loops
+    re_steps* steps;        // one-word programs: their stepping tables, or null
+    re_frontier* frontier;  // larger programs: their closures, or null
 };
 
 // Programs of at most this many operations use the one-word matcher.
@@ -89,7 +113,17 @@ inline constexpr int32_t kSmallMatcherStates = 32;
 
 // Which matcher regexec uses: by program size, or one of the two forced
 // (a test seam; forcing the small one on a larger program gives REG_INVARG).
-enum class MatcherKind { Automatic, Small, Large };
+// Stepwise is the byte-per-state matcher without the program's tables,
+// stepping operation by operation, for any program.
+enum class MatcherKind { Automatic, Small, Large, Stepwise };
+
+// The stepping tables of a program of at most kSmallMatcherStates
+// operations (malloc'ed, the caller owns them), or null without memory.
+re_steps* BuildSteps(const re_program* g);
+
+// The closures of a larger program (malloc'ed in one block, the caller owns
+// it), or null without memory or when they would take too much of it.
+re_frontier* BuildFrontier(const re_program* g);
 
 int RegexExecute(const regex_t* preg, const char* string, size_t nmatch, regmatch_t pmatch[],
                  int eflags, MatcherKind kind);

@@ -228,6 +228,29 @@ const Row kRows[] = {
     {"((a|b)(c|d)){3}", "E", "acbdad", "(0,6)(4,6)(4,5)(5,6)"},
     {"\\(a\\{1,8\\}\\)b\\1", "", "aaabaa", "(1,6)(1,3)"},
 
+    // ---- one-byte loops and options ("x+", "x*", "x?") ----
+    // The whole run, when the rest cannot begin with a byte of it; otherwise
+    // the automaton decides.
+    {"(x*)(y+)", "E", "xxyy", "(0,4)(0,2)(2,4)"},
+    {"(a?)(b)", "E", "ab", "(0,2)(0,1)(1,2)"},
+    {"(-?)([0-9]+)", "E", "x-12", "(1,4)(1,2)(2,4)"},
+    {"([0-9]*)(\\.[0-9]+)?", "E", "12.5", "(0,4)(0,2)(2,4)"},
+    {"( *)(M0?6)", "E", "T12  M06", "(3,8)(3,5)(5,8)"},
+    {"a(b*)(b)c", "E", "abbbc", "(0,5)(1,3)(3,4)"},     // the rest begins with "b"
+    {"(a?)(a)", "E", "a", "(0,1)(0,0)(0,1)"},
+    {"(a+)(a*)", "E", "aaa", "(0,3)(0,3)(3,3)"},
+    {"(a*)(b?)(b+)", "E", "aabbb", "(0,5)(0,2)(2,3)(3,5)"},
+    {"(a?)(a?)(a?)", "E", "aa", "(0,2)(0,1)(1,2)(2,2)"},
+    {"(.*)(x)", "E", "axbx", "(0,4)(0,3)(3,4)"},
+    {"(a*)$", "E", "baa", "(1,3)(1,3)"},                // an anchor where the rest begins
+    // Bytes at which no match can begin are passed over.
+    {"x*", "E", "abc", "(0,0)"},
+    {"a*b", "E", "cccab", "(3,5)"},
+    {"G0?1 X<-?[0-9]+\\.[0-9]*> Y<-?[0-9]+\\.[0-9]*>", "E", "N10 G01 X-1.5 Y2. Z", "(4,17)(9,13)(15,17)"},
+    {"(a|b)(c*)(c)(d?)(d)(e+)(e)(f*)(f)(g?)(g)(h*)(h)", "E", "acdeefghh",
+     "(0,9)(0,1)(1,1)(1,2)(2,2)(2,3)(3,4)(4,5)(5,5)(5,6)(6,6)(6,7)(7,8)(8,9)"},
+    {"(a|b)(c*)(c)(d?)(d)(e+)(e)(f*)(f)(g?)(g)(h*)(h)", "E", "bcccdddeeefffggghhh", "NOMATCH"},
+
     // ---- compile errors ----
     {"", "E", "", "REG_EMPTY"},
     {"", "", "", "REG_EMPTY"},
@@ -320,6 +343,8 @@ TEST(RegexMatchTable, EveryRowThroughBothMatchers) {
             << "regexec, " << RowText(row);
         EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Large), row.expected)
             << "byte-per-state matcher, " << RowText(row);
+        EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Stepwise), row.expected)
+            << "byte-per-state matcher without tables, " << RowText(row);
         if (re.program->states <= kSmallMatcherStates) {
             EXPECT_EQ(MatchOutcome(re, row.subject, flags.eflags, MatcherKind::Small), row.expected)
                 << "one-word matcher, " << RowText(row);

@@ -1,7 +1,9 @@
 // The two matchers on generated patterns: for every program that fits one
 // word, the one-word and the byte-per-state matcher must give the same
-// result, groups included; regexec's own choice must too. The generator is a
-// fixed pseudo-random walk over the syntax, so every run checks the same cases.
+// result, groups included; regexec's own choice must too, and so must the
+// byte-per-state matcher stepping without the program's tables. The
+// generator is a fixed pseudo-random walk over the syntax, so every run
+// checks the same cases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -92,6 +94,8 @@ TEST(RegexMatchersAgree, OnGeneratedPatterns) {
             const std::string large = MatchOutcome(re, subject.c_str(), eflags, MatcherKind::Large);
             EXPECT_EQ(MatchOutcome(re, subject.c_str(), eflags, MatcherKind::Automatic), large)
                 << pattern << " on \"" << subject << "\"";
+            EXPECT_EQ(MatchOutcome(re, subject.c_str(), eflags, MatcherKind::Stepwise), large)
+                << "stepwise, " << pattern << " on \"" << subject << "\"";
             if (re.program->states <= kSmallMatcherStates) {
                 EXPECT_EQ(MatchOutcome(re, subject.c_str(), eflags, MatcherKind::Small), large)
                     << pattern << " on \"" << subject << "\"";
