@@ -232,6 +232,32 @@ TEST_F(EditAscii, PicturesComeThroughTheResourceChain) {
     EXPECT_EQ(edit.GetBitmap(), nullptr);
 }
 
+TEST_F(EditAscii, SwitchingPicturesLeavesNothingBehind) {
+    edit.SetButtonBitmap(kBitmapCharSet);  // the first round loads what stays
+    edit.SetButtonBitmap(kBitmapSequence);
+    const int before = CountGdiObjects();
+    for (int round = 0; round < 100; ++round) {
+        edit.SetButtonBitmap(kBitmapRegexValid);
+        edit.SetButtonBitmap(kBitmapRegexInvalid);
+        edit.SetButtonBitmap(kNoBitmap);
+        edit.SetButtonBitmap(kBitmapSequence);
+    }
+    EXPECT_EQ(CountGdiObjects(), before);
+}
+
+TEST_F(EditAscii, ModeFromAPrefixCharacter) {
+    edit.SetValue("abc", 4, "", 255, false);
+    edit.SetModeFromPrefix("2:x");
+    EXPECT_EQ(edit.GetMode(), kAsciiModeRegex);
+    edit.SetModeFromPrefix("0");
+    EXPECT_EQ(edit.GetMode(), kAsciiModeSet);
+    edit.SetModeFromPrefix("3:x");  // not a mode one can choose
+    EXPECT_EQ(edit.GetMode(), kAsciiModeSet);
+    edit.SetModeSet(3, false);
+    EXPECT_EQ(edit.GetMode(), kAsciiModeRegex);
+    EXPECT_EQ(edit.GetShownBitmap(), kBitmapRegexValid);
+}
+
 TEST_F(EditAscii, LabelTextAndEnabledState) {
     TestCatalog catalog;
     edit.SetLabelText(kMsgErrorCaption);

@@ -243,16 +243,36 @@ TEST_F(IcoButton, IconsFromResources) {
     EXPECT_GT(button.GetIconSize().cx, 0);
 }
 
-TEST_F(IcoButton, ThemeFunctionsLoadedButNoThemeDrawsClassic) {
+TEST_F(IcoButton, ThemedFaceAfterLoadingTheThemeFunctions) {
     // Each test runs in a process of its own: loading them here touches no
     // other test.
     EXPECT_FALSE(ThemeFunctionsLoaded());
+    button.SetIcon(RedIcon(), nullptr, true);
+    EXPECT_FALSE(button.IsThemed()) << "not before they are loaded";
     ASSERT_TRUE(LoadThemeFunctions());
     EXPECT_TRUE(ThemeFunctionsLoaded());
+    button.SetIcon(RedIcon(), nullptr, false);
+    EXPECT_FALSE(button.IsThemed()) << "only with the theme class flag";
     button.SetIcon(RedIcon(), nullptr, true);
-    // Without a visual style (wine's default) no theme data opens.
-    if (button.IsThemed()) GTEST_SKIP() << "a visual style is active here";
-    EXPECT_EQ(DrawnIcon(ODS_SELECTED).x, DrawnIcon(0).x + 1);
+    // wine opens the "Button" data even without a visual style; either face
+    // places the icon the same way.
+    POINT normal = DrawnIcon(0);
+    ASSERT_GE(normal.x, 0);
+    EXPECT_EQ(DrawnIcon(ODS_SELECTED).x, normal.x + 1);
+    EXPECT_EQ(DrawnIcon(ODS_DISABLED).x, -1);
+}
+
+TEST_F(IcoButton, DoubleClickWithTheFocusCountsAsAPress) {
+    button.SetIcon(RedIcon(), nullptr, false);
+    button.SetFocus();
+    const WPARAM doubleClicked = MAKEWPARAM(5, BN_DOUBLECLICKED);
+    parent.SendMessage(WM_COMMAND, doubleClicked, reinterpret_cast<LPARAM>(button.m_hWnd));
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, button.m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    // Without the focus nothing is posted.
+    SetFocus(parent.m_hWnd);
+    parent.SendMessage(WM_COMMAND, doubleClicked, reinterpret_cast<LPARAM>(button.m_hWnd));
+    EXPECT_FALSE(PeekMessageA(&msg, button.m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
 }
 
 TEST_F(IcoButton, DisableEndsTheHover) {

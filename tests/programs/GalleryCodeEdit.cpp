@@ -1,7 +1,7 @@
 // Gallery pictures of the code-and-trigger edit and the icon button:
 // "code-edit-modes" (the edit in each mode with its button picture, and
 // disabled) and "icon-button-states" (normal, hovered, pressed, disabled,
-// each with and without a caption).
+// without and with a caption, and with a caption in the themed face).
 #include <windows.h>
 
 #include <cstdio>
@@ -102,13 +102,19 @@ bool IconButtonStates(const char* folder) {
         return false;
     }
     ShowWindow(parent.m_hWnd, SW_SHOWNOACTIVATE);
-    WIcoButton plain, captioned;
+    WIcoButton plain, captioned, themed;
     plain.Create("", WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 50, 42), &parent, 1);
     captioned.Create("", WS_VISIBLE | BS_PUSHBUTTON, CRect(60, 10, 160, 42), &parent, 2);
+    themed.Create("", WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 50, 110, 82), &parent, 3);
     plain.SetShellFolderIcon("Choose a folder", false);
     captioned.SetShellFolderIcon(nullptr, false);
     captioned.SetWindowText("Browse");
     captioned.SetFont(GuiFont());
+    // The third row through the visual-styles functions.
+    LoadThemeFunctions();
+    themed.SetShellFolderIcon(nullptr, true);
+    themed.SetWindowText("Themed");
+    themed.SetFont(GuiFont());
     GalleryPump(100);
 
     const int tileW = 110, tileH = 40;
@@ -117,12 +123,12 @@ bool IconButtonStates(const char* folder) {
     CDC dc;
     dc.CreateCompatibleDC(&screen);
     CBitmap picture;
-    picture.CreateCompatibleBitmap(&screen, columns * tileW, 2 * tileH);
+    picture.CreateCompatibleBitmap(&screen, columns * tileW, 3 * tileH);
     HGDIOBJ old = dc.SelectObject(&picture);
-    CRect all(0, 0, columns * tileW, 2 * tileH);
+    CRect all(0, 0, columns * tileW, 3 * tileH);
     dc.FillSolidRect(&all, GetSysColor(COLOR_BTNFACE));
-    WIcoButton* buttons[2] = {&plain, &captioned};
-    for (int row = 0; row < 2; ++row) {
+    WIcoButton* buttons[3] = {&plain, &captioned, &themed};
+    for (int row = 0; row < 3; ++row) {
         WIcoButton& button = *buttons[row];
         int y = row * tileH + 4;
         DrawFace(button, dc, 4, y, 0);

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "controls/tooltip/WHtmlTip.h"
+#include "platform/LayerTestHelpers.h"
+
+namespace {
+
+const UINT kOpenCommand = 46101, kSaveCommand = 46102, kHelpText = 46110;
+
+// A top-level window of the tests, shown without activation: an active one
+// would be deactivated by the other tests' windows, and WM_ACTIVATEAPP hides
+// the tip.
+class Host {
+public:
+    Host(int x = 100, int y = 100, int w = 300, int h = 200) {
+        wnd = CreateWindowExA(0, PlainClass(), "host", WS_POPUP, x, y, w, h, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+        EXPECT_NE(wnd, nullptr);
+        ShowQuietly(wnd);
+    }
+    ~Host() { DestroyWindow(wnd); }
+    HWND wnd;
+};
+
+void Pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        PumpMessages();
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+bool Visible(const WHtmlTip& tip) { return tip.GetSafeHwnd() && IsWindowVisible(tip.GetSafeHwnd()); }
+
+// ---- Tools and settings (no window needed) ------------------------------------------
+
+TEST(WHtmlTip, AddingAToolTwiceReplacesOnlyTheSameArea) {
+    WHtmlTip tip;
+    Host host;
+    const RECT a{0, 0, 10, 10}, b{10, 0, 20, 10};
+    tip.AddTool(host.wnd, "first", &a, 1);
+    tip.AddTool(host.wnd, "second", &a, 2);
+    ASSERT_NE(tip.GetTools(host.wnd), nullptr);
+    ASSERT_EQ(tip.GetTools(host.wnd)->size(), 1u);
+    EXPECT_STREQ(tip.GetTools(host.wnd)->at(0).text.GetString(), "second");
+    EXPECT_EQ(tip.GetTools(host.wnd)->at(0).mask, 0);
+    tip.AddTool(host.wnd, "third", &b, 3);
+    EXPECT_EQ(tip.GetTools(host.wnd)->size(), 2u);
+
+    tip.RemoveTool(host.wnd, &a);
+    ASSERT_EQ(tip.GetTools(host.wnd)->size(), 1u);
+    EXPECT_EQ(tip.GetTools(host.wnd)->at(0).id, 3);
+    tip.AddTool(host.wnd, "fourth", &a, 4);
+    tip.RemoveTool(host.wnd);
+    EXPECT_EQ(tip.GetTools(host.wnd), nullptr);
+
+    tip.AddTool(host.wnd, "again", nullptr, 5);
+    tip.AddToolBar(host.wnd);
+    tip.AddToolBar(host.wnd);
+    EXPECT_EQ(tip.GetToolBarCount(), 1u);
+    tip.RemoveAllTools();
+    EXPECT_EQ(tip.GetTools(host.wnd), nullptr);
+    EXPECT_EQ(tip.GetToolBarCount(), 0u);
+}
+
+TEST(WHtmlTip, SettersKeepTheirLimits) {
+    WHtmlTip tip;
+    // The rectangle shape until the balloon is switched on.
+    EXPECT_EQ(tip.GetSize(WHtmlTip::kMarginX), 3);
+    EXPECT_EQ(tip.GetSize(WHtmlTip::kMarginY), 1);
+    EXPECT_EQ(tip.GetSize(WHtmlTip::kAnchorHeight), 0);
+    tip.SetBalloon(true);
+    const int balloon[7] = {16, 16, 12, 12, 12, 16, 16};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tip.GetSize(i), balloon[i]) << i;
+    tip.SetSize(WHtmlTip::kAnchorOffset, 30);
+    EXPECT_EQ(tip.GetSize(WHtmlTip::kAnchorOffset), 30);
+    tip.SetSize(8, 77);
+    EXPECT_EQ(tip.GetSize(8), 77);
+    tip.SetSize(9, 5);  // past the table: ignored
+    EXPECT_EQ(tip.GetSize(9), 0);
+
+    tip.SetTransparency(40);
+    tip.SetTransparency(101);  // ignored
+    EXPECT_EQ(tip.GetTransparency(), 40);
+
+    EXPECT_TRUE(tip.HasBorder());
+    tip.SetBorder(RGB(1, 2, 3), 0, 1);
+    EXPECT_FALSE(tip.HasBorder());
+    tip.SetBorder(static_cast<HBRUSH>(nullptr), 1, 1);
+    EXPECT_FALSE(tip.HasBorder());
+
+    EXPECT_EQ(tip.GetDelayTime(WHtmlTip::kAutoPop), 5000u);
+    EXPECT_EQ(tip.GetDelayTime(WHtmlTip::kInitial), 500u);
+    tip.SetDelayTime(WHtmlTip::kFadeOut, 120);
+    EXPECT_EQ(tip.GetDelayTime(WHtmlTip::kFadeOut), 120u);
+}
+
+// ---- The window ---------------------------------------------------------------------
+
+TEST(WHtmlTip, ShowTipAtShowsAtOnceAndNeverPops) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
+    tip.ShowTipAt({400, 300}, "Hello <b>world</b>");
+    EXPECT_TRUE(Visible(tip));
+    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
+    EXPECT_NE(tip.GetCurrentTool().behaviour & WHtmlTip::kNoAutoPop, 0);
+    Pump(150);
+    EXPECT_TRUE(Visible(tip)) << "popped down after the auto-pop time";
+
+    // Where it went: the default code 16 puts the anchor's apex on the point.
+    RECT rect{};
+    GetWindowRect(tip.GetSafeHwnd(), &rect);
+    EXPECT_EQ(tip.GetLayout().code, 16);
+    EXPECT_EQ(rect.left + tip.GetLayout().anchor.x, 400);
+    EXPECT_EQ(rect.top + tip.GetLayout().anchor.y, 300);
+
+    // The window's region is the tip's shape.
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(tip.GetSafeHwnd(), region), ERROR);
+    const RECT& body = tip.GetLayout().body;
+    EXPECT_TRUE(PtInRegion(region, (body.left + body.right) / 2, (body.top + body.bottom) / 2));
+    EXPECT_FALSE(PtInRegion(region, body.left, body.top)) << "rounded corner";
+    // Code 16: the apex at the bottom, the base's left end above it.
+    EXPECT_TRUE(PtInRegion(region, tip.GetLayout().anchor.x + 2, tip.GetLayout().anchor.y - 6)) << "anchor";
+    EXPECT_FALSE(PtInRegion(region, tip.GetLayout().anchor.x + 10, tip.GetLayout().anchor.y - 6)) << "beside it";
+    DeleteObject(region);
+}
+
+TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+    tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
+    tip.SetDelayTime(WHtmlTip::kInitial, 0);
+    tip.AddTool(host.wnd, "a tool");
+    SetCursorPos(200, 150);
+    MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, {200, 150}};
+    tip.PreTranslateMessage(&move);
+    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "a tool");
+    Pump(200);
+    EXPECT_FALSE(Visible(tip));
+    EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+}
+
+TEST(WHtmlTip, ActivateAppHidesAndKeyDownHides) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.ShowTipAt({300, 300}, "tip");
+    ASSERT_TRUE(Visible(tip));
+    SendMessageA(tip.GetSafeHwnd(), WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(Visible(tip));
+    SendMessageA(tip.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(Visible(tip));
+    EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+
+    tip.ShowTipAt({300, 300}, "tip");
+    ASSERT_TRUE(Visible(tip));
+    MSG key{host.wnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    EXPECT_FALSE(tip.PreTranslateMessage(&key));
+    EXPECT_FALSE(Visible(tip));
+}
+
+TEST(WHtmlTip, FocusLossDestroysWhenArmed) {
+    Host host;
+    HWND other = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, host.wnd, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.ShowTipAt({300, 300}, "tip");
+    // Not armed: losing the focus keeps the window.
+    SetFocus(tip.GetSafeHwnd());
+    SendMessageA(tip.GetSafeHwnd(), WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_NE(tip.GetSafeHwnd(), nullptr);
+    tip.SetCloseOnKillFocus(true);
+    SetFocus(tip.GetSafeHwnd());
+    SetFocus(other);
+    EXPECT_EQ(tip.GetSafeHwnd(), nullptr);
+    // Once: a new window stays after a focus loss.
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    SendMessageA(tip.GetSafeHwnd(), WM_KILLFOCUS, 0, 0);
+    EXPECT_NE(tip.GetSafeHwnd(), nullptr);
+}
+
+TEST(WHtmlTip, IconHandleIsWrittenWithAllSixtyFourBits) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+    const HICON icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x123456789ABCull));
+    tip.ShowTipAt({200, 200}, "text", icon);
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(),
+                 "<table><tr><td><icon handle=0x123456789ABC></td><td>text</td></tr></table>");
+}
+
+// The need-text notification reaches the notify window, which may change the text.
+LRESULT CALLBACK NotifyProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        auto* note = reinterpret_cast<HtmlTipNeedText*>(lParam);
+        if (note->header.code == WHtmlTip::kNeedTextCode) {
+            note->tool->text = "changed";
+            return 0;
+        }
+    }
+    return DefWindowProcA(wnd, message, wParam, lParam);
+}
+
+TEST(WHtmlTip, NeedTextNotificationMayChangeTheText) {
+    Host host;
+    SetWindowLongPtrA(host.wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NotifyProc));
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+    tip.SetNotify(host.wnd);
+    tip.ShowTipAt({200, 200}, "original");
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "changed");
+    SetWindowLongPtrA(host.wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+}
+
+TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
+    Host host(50, 50, 400, 100);
+    AfxInitCommonControls();
+    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                                   0, 0, 300, 40, host.wnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[2] = {};
+    buttons[0].iBitmap = I_IMAGENONE;
+    buttons[0].idCommand = kOpenCommand;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[0].fsStyle = BTNS_BUTTON;
+    buttons[1] = buttons[0];
+    buttons[1].idCommand = kSaveCommand;
+    SendMessageA(toolbar, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
+    RECT second{};
+    ASSERT_TRUE(SendMessageA(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+    tip.SetDelayTime(WHtmlTip::kInitial, 0);
+    tip.AddToolBar(toolbar);
+    POINT p{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    ClientToScreen(toolbar, &p);
+    SetCursorPos(p.x, p.y);
+    POINT client{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    MSG move{toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, p};
+    tip.PreTranslateMessage(&move);
+    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
+    EXPECT_EQ(tip.GetCurrentTool().id, static_cast<int>(kSaveCommand));
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "Save");
+}
+
+TEST(WHtmlTip, HelpTipFromAStringResource) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.ShowHelpTip({250, 250}, kHelpText);
+    EXPECT_TRUE(Visible(tip));
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "A help text");
+    tip.ShowHelpTip({250, 250}, kHelpText, 7, 32, 32);
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(),
+                 "<table><tr><td><icon idres=7 width=32 height=32></td><td>A help text</td></tr></table>");
+}
+
+TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.SetShadow(4, 4, 60, true, 5, 5);
+    tip.SetTransparency(20);
+    tip.SetDefaultBackgroundEffect(6, 5);
+    auto round = [&](int i) {
+        tip.ShowTipAt({200 + i % 50, 200 + i % 30}, i % 2 ? "<b>bold</b> text" : "plain text");
+        UpdateWindow(tip.GetSafeHwnd());
+        PumpMessages();
+    };
+    round(0);
+    const int before = CountGdiObjects();
+    for (int i = 1; i <= 100; ++i) round(i);
+    tip.HideTip();
+    PumpMessages();
+    EXPECT_EQ(CountGdiObjects(), before);
+}
+
+}  // namespace
