@@ -705,3 +705,8 @@ void CloseProcessHelpTip() {
     WHtmlTip& tip = ProcessHelpTip();
     if (tip.GetSafeHwnd()) tip.DestroyWindow();
 }
+
+void ReleaseHtmlTipsAtUnload() {
+    CloseProcessHelpTip();
+    UnregisterHtmlTipClass();
+}

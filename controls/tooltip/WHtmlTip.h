@@ -280,3 +280,7 @@ void UnregisterHtmlTipClass();
 // window outlives the code it points into.
 WHtmlTip& ProcessHelpTip();
 void CloseProcessHelpTip();
+
+// For the library's unload (FreeLibrary, on the thread that made the tip):
+// CloseProcessHelpTip, then UnregisterHtmlTipClass.
+void ReleaseHtmlTipsAtUnload();

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "config/StateStore.h"
+#include "controls/tooltip/WHtmlTip.h"
 #include "platform/Afx.h"
 #include "system/Trace.h"
 
@@ -11,7 +12,7 @@ HMODULE g_instance = nullptr;
 }  // namespace
 
 // Runs under the loader lock: no library loads and no waits in here.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_instance = instance;
         OpenStateStore();
@@ -25,6 +26,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         if (TraceIsOn()) TraceLine("DLLLOAD: Dll loaded: %s", "DIdoviriDLL");
     } else if (reason == DLL_PROCESS_DETACH) {
         if (TraceIsOn()) TraceLine("DLLLOAD: Unloading dll: %s", "DIdoviriDLL");
+        // Unloaded by FreeLibrary (not at process exit): no tip window may
+        // stay behind pointing into this code, and a next load registers
+        // the tip's class anew.
+        if (reserved == nullptr) ReleaseHtmlTipsAtUnload();
         AfxTermExtensionModule(g_module);
         CloseStateStore();
     }

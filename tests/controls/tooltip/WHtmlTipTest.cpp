@@ -8,6 +8,7 @@
 
 #include "controls/tooltip/WHtmlTip.h"
 #include "platform/LayerTestHelpers.h"
+#include "support/TestPrograms.h"
 
 namespace {
 
@@ -287,6 +288,42 @@ TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
     tip.HideTip();
     PumpMessages();
     EXPECT_EQ(CountGdiObjects(), before);
+}
+
+// ---- The library's unload --------------------------------------------------------------
+
+// Under mingw a library whose thread_local objects have destructors (the
+// window layer's thread state) stays pinned after FreeLibrary until the
+// thread ends, so its DllMain may not see the unload here: the test runs the
+// unload path itself, then checks that the library loads and shows again.
+TEST(WHtmlTip, LoadShowUnloadAndLoadAgain) {
+    Host host;
+    using ShowFn = HWND (*)(HWND, int, int, const char*);
+    using UnloadingFn = void (*)();
+    const std::string path = TestBinFolder() + "\\HtmlTipDll.dll";
+    for (int load = 0; load < 2; ++load) {
+        HMODULE dll = LoadLibraryA(path.c_str());
+        ASSERT_NE(dll, nullptr) << load;
+        auto show = reinterpret_cast<ShowFn>(reinterpret_cast<void*>(GetProcAddress(dll, "HtmlTipDllShow")));
+        auto unloading =
+            reinterpret_cast<UnloadingFn>(reinterpret_cast<void*>(GetProcAddress(dll, "HtmlTipDllUnloading")));
+        ASSERT_TRUE(show && unloading);
+        for (int round = 0; round < 2; ++round) {
+            HWND tipWindow = show(host.wnd, 300, 300, "from the library");
+            ASSERT_NE(tipWindow, nullptr) << load << round;
+            EXPECT_TRUE(IsWindowVisible(tipWindow)) << load << round;
+            // The class is the library's own.
+            WNDCLASSA info{};
+            EXPECT_TRUE(GetClassInfoA(dll, WHtmlTip::kClassName, &info)) << load << round;
+            EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetClassLongPtrA(tipWindow, GCLP_HMODULE)), dll);
+            PumpMessages();
+            unloading();
+            EXPECT_FALSE(IsWindow(tipWindow)) << "a tip window outlived the unload " << load << round;
+            EXPECT_FALSE(GetClassInfoA(dll, WHtmlTip::kClassName, &info)) << "the class stayed " << load << round;
+        }
+        ASSERT_TRUE(FreeLibrary(dll));
+        PumpMessages();
+    }
 }
 
 }  // namespace
