@@ -127,7 +127,7 @@ struct KeptCase {
     std::optional<std::string> stored;  // nullopt: missing
     const char* saved;                  // what an OK without edits writes
     int shownId;                        // the control, and what it shows
-    const char* shown;
+    const char* shown;                  // a check box: "checked" or "unchecked"
 };
 
 const KeptCase kKeptCases[] = {
@@ -160,14 +160,14 @@ const KeptCase kKeptCases[] = {
     {"FLOWCONTROL", "both", "BOTH", 22718, "Hardware and software"},
     {"FLOWCONTROL", std::nullopt, "NONE", 22718, "None"},
     // Check boxes keep their form; a missing key is the engine's default.
-    {"DTR_ENABLED", "No", "No", 22738, nullptr},
-    {"DTR_ENABLED", "0", "0", 22738, nullptr},
-    {"DTR_ENABLED", "1", "1", 22738, nullptr},
-    {"DTR_ENABLED", "yes", "yes", 22738, nullptr},
-    {"DTR_ENABLED", std::nullopt, "Yes", 22738, nullptr},
-    {"RTS_ENABLED", std::nullopt, "Yes", 22702, nullptr},
-    {"USEPARITY", "Yes", "Yes", 22737, nullptr},
-    {"USEPARITY", std::nullopt, "No", 22737, nullptr},
+    {"DTR_ENABLED", "No", "No", 22738, "unchecked"},
+    {"DTR_ENABLED", "0", "0", 22738, "unchecked"},
+    {"DTR_ENABLED", "1", "1", 22738, "checked"},
+    {"DTR_ENABLED", "yes", "yes", 22738, "checked"},
+    {"DTR_ENABLED", std::nullopt, "Yes", 22738, "checked"},
+    {"RTS_ENABLED", std::nullopt, "Yes", 22702, "checked"},
+    {"USEPARITY", "Yes", "Yes", 22737, "checked"},
+    {"USEPARITY", std::nullopt, "No", 22737, "unchecked"},
     // Characters: codes below 33 alone, others with the character.
     {"XONCHAR", "017", "017", 22723, "\\17"},
     {"XONCHAR", "065", "065", 22723, "A (\\65)"},
@@ -189,7 +189,13 @@ TEST_P(PortPageKeeps, StoredValueSavedBackAsTheEngineReadsIt) {
     t.Store(keys);
     const std::string engineBefore = t.EngineNow();
     ASSERT_TRUE(t.Show());
-    if (row.shown) EXPECT_EQ(std::string(t.Shown(row.shownId)), row.shown);
+    const bool box = row.key == std::string("DTR_ENABLED") || row.key == std::string("RTS_ENABLED") ||
+                     row.key == std::string("USEPARITY");
+    if (box)
+        EXPECT_EQ(IsDlgButtonChecked(t.page.m_hWnd, row.shownId) == BST_CHECKED ? "checked" : "unchecked",
+                  std::string(row.shown));
+    else
+        EXPECT_EQ(std::string(t.Shown(row.shownId)), row.shown);
     t.page.Save();
     for (const char* key : kKeys) {
         const std::string expected = key == std::string(row.key) ? row.saved : *Typical()[key];
