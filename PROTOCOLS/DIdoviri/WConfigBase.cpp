@@ -9,16 +9,7 @@
 
 namespace {
 
-// The host's help request: wParam the topic, lParam the command.
-constexpr UINT kWmHelpRequest = WM_USER + 42;
-
-int SendTopicToMainWnd(const char* topic, int command) {
-    if (HWND main = AfxGetMainWnd())
-        SendMessageA(main, kWmHelpRequest, reinterpret_cast<WPARAM>(topic), command);
-    return 1;
-}
-
-WConfigBase::TopicHelp g_topicHelp = SendTopicToMainWnd;
+WConfigBase::TopicHelp g_topicHelp = ShowHelpTopic;
 
 bool IsTabStop(HWND wnd) {
     return IsWindowVisible(wnd) && IsWindowEnabled(wnd) && (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_TABSTOP) != 0;
@@ -158,7 +149,7 @@ LRESULT WConfigBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 WConfigBase::TopicHelp WConfigBase::SetTopicHelp(TopicHelp help) {
     TopicHelp previous = g_topicHelp;
-    g_topicHelp = help ? help : SendTopicToMainWnd;
+    g_topicHelp = help ? help : ShowHelpTopic;
     return previous;
 }
 

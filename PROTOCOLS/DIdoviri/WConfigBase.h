@@ -13,11 +13,9 @@
 // it: hiding a page that was never shown keeps it unloaded.
 #pragma once
 
+#include "controls/help/ContextHelp.h"
 #include "platform/AfxDialog.h"
 #include "platform/CString.h"
-
-// Command of a help-topic request to the host.
-constexpr int kHelpTopicCommand = 0xF001;
 
 class WConfigBase : public CDialog {
 public:
@@ -77,9 +75,8 @@ public:
     virtual BOOL OnHelpInfo(HELPINFO* info);
 
     // Asks for a help topic of the host with kHelpTopicCommand; returns 1.
-    // Until context help is in place, the request goes to the function set
-    // here: by default WM_USER+42 (topic, command) to the thread's main
-    // window, which the host answers itself.
+    // The request goes to the function set here: by default ShowHelpTopic
+    // (controls/help/ContextHelp.h).
     using TopicHelp = int (*)(const char* topic, int command);
     static TopicHelp SetTopicHelp(TopicHelp help);  // null: the default; returns the previous
     static int ShowTopicHelp(const char* topic);

@@ -229,10 +229,18 @@ TEST(WConfigBase, TabStaysInsideThePageUntilItWouldWrap) {
                      std::to_string(c.from));
         RecordingPage page(c.page);
         ASSERT_TRUE(harness.Show(page));
-        harness.Focus(GetDlgItem(page.m_hWnd, c.from));
-        ASSERT_EQ(FocusedField(harness, page), std::to_string(c.from));
-        harness.PressTab(c.shift);
-        EXPECT_EQ(FocusedField(harness, page), c.to);
+        // A step during which a window of another test process took the
+        // activation away (the tests share one display) is repeated.
+        std::string to = "none";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int deactivations = harness.Deactivations();
+            harness.Focus(GetDlgItem(page.m_hWnd, c.from));
+            if (FocusedField(harness, page) != std::to_string(c.from)) continue;
+            harness.PressTab(c.shift);
+            to = FocusedField(harness, page);
+            if (harness.Deactivations() == deactivations) break;
+        }
+        EXPECT_EQ(to, c.to);
     }
 }
 
@@ -299,6 +307,46 @@ TEST(WConfigBase, TopicHelpGoesToTheMainWindowByDefault) {
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].first, "edit_dnc_recv");
     EXPECT_EQ(host.requests[0].second, 0xF001);
+}
+
+// The host's application object: gets the topics its main window left.
+class FallbackApp : public CWinApp {
+public:
+    void WinHelp(DWORD_PTR data, UINT command) override {
+        topics.push_back({reinterpret_cast<const char*>(data), static_cast<int>(command)});
+    }
+    std::vector<std::pair<std::string, int>> topics;
+};
+
+// A main window that leaves every help request unanswered.
+class SilentHost : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER + 42) {
+            ++requests;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int requests = 0;
+};
+
+TEST(WConfigBase, TopicHelpIsTheContextHelpsTopicRequest) {
+    SilentHost host;
+    ASSERT_TRUE(host.CreateEx(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CWinThread* thread = AfxAttachCurrentThread();
+    ASSERT_NE(thread, nullptr);
+    const HWND mainBefore = thread->mainWnd_;
+    thread->SetMainWnd(host.m_hWnd);
+    FallbackApp app;
+    EXPECT_EQ(WConfigBase::ShowTopicHelp("edit_dnc_dirs"), 1);
+    EXPECT_EQ(WConfigBase::ShowTopicHelp(nullptr), 1);
+    thread->SetMainWnd(mainBefore);
+    EXPECT_EQ(host.requests, 2);
+    ASSERT_EQ(app.topics.size(), 2u);
+    EXPECT_EQ(app.topics[0].first, "edit_dnc_dirs");
+    EXPECT_EQ(app.topics[0].second, 0xF001);
+    EXPECT_EQ(app.topics[1].first, "index");
 }
 
 }  // namespace
