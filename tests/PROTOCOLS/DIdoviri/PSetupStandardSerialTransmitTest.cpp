@@ -8,9 +8,14 @@
 #include <map>
 #include <string>
 
+#include <cstring>
+
 #include "PROTOCOLS/DIdoviri/SetupState.h"
+#include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
+#include "support/PtyRig.h"
+#include "system/TempFolder.h"
 
 namespace {
 
@@ -163,3 +168,39 @@ TEST(TransmitPage, EnableRules) {
 }
 
 }  // namespace
+
+// What the page saves drives a real send through the pty rig: the line end
+// chosen on the page ends every line, the end feed follows the program.
+TEST(TransmitPageTransfer, LineEndAndFeedSetOnThePageReachTheMachine) {
+    PtyRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.error();
+    TempFolder folder;
+    PageHarness h;
+    Page page;
+    h.settings().SetSingleLineString(kSection, "COMPORT", rig.portName().c_str());
+    ASSERT_TRUE(h.Show(page));
+    SendDlgItemMessageA(page.m_hWnd, Page::kLineEndId, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>("\\10"));
+    SetDlgItemTextA(page.m_hWnd, Page::kFeedEndId, "%");
+    page.Save();
+    ASSERT_EQ(StoredIn(h)["TRAN_CRLF"], "010");
+
+    PluginHost host;
+    ASSERT_TRUE(host.Load()) << "error " << host.LastError();
+    ASSERT_EQ(host.DllInit(host.catalog.Table()), 0);
+    HostRecord record;
+    const std::string nc = folder.Write("program.nc", "N1 G01 X1\r\nN2 M30\r\n");
+    record.get()->mode = 1;
+    strcpy(record.get()->transferPath, nc.c_str());
+    strcpy(record.get()->settingsPath, h.settingsPath().c_str());
+    record.get()->notifyWnd = host.Window();
+    record.get()->progress = 1;
+    record.get()->startLine = -1;
+    record.get()->endLine = -1;
+    ASSERT_EQ(host.ProtocolRun(record.get()), 0);
+    const std::string expected = "N1 G01 X1\nN2 M30\n%";
+    EXPECT_EQ(rig.MachineRead(expected.size(), 5000), expected);
+    ASSERT_TRUE(host.PumpUntil([&] { return record.get()->status != 0; }, 5000));
+    EXPECT_EQ(record.get()->status, 0x1800000);
+    EXPECT_EQ(host.ProtocolStop(record.get()), 0);
+}
