@@ -311,11 +311,11 @@ TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
         PumpMessages();
     };
     round(0);
-    const int before = CountGdiObjects();
-    for (int i = 1; i <= 100; ++i) round(i);
-    tip.HideTip();
-    PumpMessages();
-    EXPECT_EQ(CountGdiObjects(), before);
+    EXPECT_TRUE(NoGdiGrowthOver([&] {
+        for (int i = 1; i <= 100; ++i) round(i);
+        tip.HideTip();
+        PumpMessages();
+    }));
 }
 
 // ---- The library's unload --------------------------------------------------------------
