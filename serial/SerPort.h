@@ -71,9 +71,10 @@ public:
     bool SetPortName(const char* name);
 
     // Keeps a copy of the settings, opens and configures the port, calls
-    // OnOpen, creates the events and starts the I/O thread. 0, or 313 (open), 318 (queues, mask, purge or
-    // time-outs), 320 (DCB), OnOpen's non-zero result, 9 (events or thread).
-    // Every failure leaves the port and the events closed.
+    // OnOpen, creates the events and starts the I/O thread. 0, or 313
+    // (open), 318 (queues, mask, purge or time-outs), 320 (DCB), OnOpen's
+    // non-zero result, 9 (events or thread). Every failure leaves the port
+    // and the events closed.
     int Open(const PortSettings& settings);
     // The settings of the last Open.
     const PortSettings& portSettings() const { return settings_; }

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "serial/CodeList.h"
+#include "serial/MonitorRing.h"
 #include "serial/PortLock.h"
 #include "serial/RunResults.h"
 #include "serial/SerPort.h"
 #include "serial/TransferFile.h"
 #include "serial/TransferSettings.h"
-#include "serial/MonitorRing.h"
 
 struct RunRecord;
 

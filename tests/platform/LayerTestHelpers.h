@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/AfxWnd.h"
+#include "support/PixelCanvas.h"  // CountGdiObjects
 
 // A registered class whose procedure is DefWindowProcA.
 inline const char* PlainClass() {
@@ -36,12 +37,3 @@ inline void PumpMessages() {
     }
 }
 
-// GetGuiResources is not implemented under wine 8; walking the handle values
-// with GetObjectType counts the process's live GDI objects exactly.
-inline int CountGdiObjects() {
-    int count = 0;
-    for (uintptr_t value = 0x10; value <= 0xFFFF; ++value) {
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0) ++count;
-    }
-    return count;
-}

@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 class PixelCanvas {
 public:
@@ -61,4 +66,27 @@ inline int CountGdiObjects() {
     for (UINT_PTR h = 0x10; h <= 0xFFFF; ++h)
         if (GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0) ++n;
     return n;
+}
+
+// The live objects' handle values and types (OBJ_BITMAP, OBJ_BRUSH, ...), in
+// handle order, so a failed count can say what came.
+inline std::vector<std::pair<UINT_PTR, DWORD>> GdiObjectSnapshot() {
+    std::vector<std::pair<UINT_PTR, DWORD>> live;
+    for (UINT_PTR h = 0x10; h <= 0xFFFF; ++h)
+        if (DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(h)); type != 0) live.emplace_back(h, type);
+    return live;
+}
+
+// The objects of after that were not in before, as "handle:type" items.
+inline std::string NewGdiObjects(const std::vector<std::pair<UINT_PTR, DWORD>>& before,
+                                 const std::vector<std::pair<UINT_PTR, DWORD>>& after) {
+    std::string text;
+    for (const auto& object : after) {
+        if (std::find(before.begin(), before.end(), object) != before.end()) continue;
+        char item[48];
+        snprintf(item, sizeof item, "%s%#llx:%lu", text.empty() ? "" : " ",
+                 static_cast<unsigned long long>(object.first), static_cast<unsigned long>(object.second));
+        text += item;
+    }
+    return text;
 }

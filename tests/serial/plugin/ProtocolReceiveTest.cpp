@@ -191,7 +191,10 @@ TEST_F(ProtocolReceiveTest, PortVanishesMidTransfer) {
     EXPECT_EQ(rec()->engine, nullptr);
 }
 
-// A megabyte program arrives whole, every byte in its place.
+// A megabyte program arrives whole, every byte in its place. The end
+// request waits until the machine's bytes have come: the line's relay (socat)
+// still holds some when the machine's write returns, and on a loaded machine
+// an end request given then rightly ends the reception before they arrive.
 TEST_F(ProtocolReceiveTest, OneMegabyteNothingLost) {
     std::string program = "%\r\nO0001\r\n";
     for (int n = 1; program.size() < 1024 * 1024; ++n) {
@@ -203,6 +206,8 @@ TEST_F(ProtocolReceiveTest, OneMegabyteNothingLost) {
     program += "M30\r\n%\r\n";
     ASSERT_EQ(Start("RECV_CRLF=AUTO\r\n"), 0);
     ASSERT_TRUE(rig.MachineWrite(program));
+    ASSERT_TRUE(WaitPayload(static_cast<int>(program.size()), 30000)) << rec()->payloadBytes;
+    EXPECT_EQ(rec()->status, 0);
     rec()->endRequest = 1;
     ASSERT_TRUE(WaitStatus(20000));
     EXPECT_EQ(rec()->status, 0x1800000);
