@@ -14,11 +14,25 @@ const char kDialogClass[] = "DIdoviriPageHarness";
 const int kDialogWidth = 640, kDialogHeight = 480;
 const int kFrameId = 22713;
 
+// The harness of this thread whose activation is watched.
+thread_local PageHarness* t_watched = nullptr;
+
 }  // namespace
+
+LRESULT CALLBACK PageHarness::WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && t_watched != nullptr && call->message == WM_ACTIVATEAPP && call->wParam == FALSE &&
+        call->hwnd == t_watched->dialog_.m_hWnd)
+        ++t_watched->deactivations_;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 PageHarness::PageHarness()
     : settings_(std::make_unique<GIniFile>(folder_.Sub("Settings.ini").c_str())),
       general_(std::make_unique<GIniFile>(folder_.Sub("General.ini").c_str())) {
+    previous_ = t_watched;
+    t_watched = this;
+    activationHook_ = SetWindowsHookExA(WH_CALLWNDPROC, WatchActivation, nullptr, GetCurrentThreadId());
     SetupState& state = TheSetupState();
     state.settings = settings_.get();
     state.general = general_.get();
@@ -54,6 +68,8 @@ PageHarness::~PageHarness() {
     for (size_t i = accepted_; i < shown.size(); ++i)
         ADD_FAILURE() << "The page showed a box: " << shown[i].caption << ": " << shown[i].text;
     TheSetupState() = SetupState{};
+    if (activationHook_ != nullptr) UnhookWindowsHookEx(activationHook_);
+    t_watched = previous_;
 }
 
 bool PageHarness::Create(WConfigBase& page) {

@@ -66,12 +66,19 @@ public:
     // Gives wnd the focus (the stand-in dialog is made active first).
     void Focus(HWND wnd);
 
+    // How often this thread lost the activation to another process's window
+    // (WM_ACTIVATEAPP with FALSE): the tests share one display, so a focus
+    // step during which this changed says nothing about the page.
+    int Deactivations() const { return deactivations_; }
+
     // Boxes shown through ShowMessageBox so far.
     const std::vector<ShownBox>& boxes() const { return recorder_.boxes(); }
     // The boxes shown so far are expected: they do not fail the test.
     void AcceptBoxes() { accepted_ = recorder_.boxes().size(); }
 
 private:
+    static LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam);
+
     TestCatalog catalog_;
     BoxRecorder recorder_;
     BoxCloser closer_;
@@ -81,4 +88,7 @@ private:
     std::unique_ptr<GIniFile> general_;
     CWnd dialog_;
     CWnd frame_;
+    HHOOK activationHook_ = nullptr;
+    PageHarness* previous_ = nullptr;
+    int deactivations_ = 0;
 };

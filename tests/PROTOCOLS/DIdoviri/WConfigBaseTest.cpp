@@ -229,10 +229,18 @@ TEST(WConfigBase, TabStaysInsideThePageUntilItWouldWrap) {
                      std::to_string(c.from));
         RecordingPage page(c.page);
         ASSERT_TRUE(harness.Show(page));
-        harness.Focus(GetDlgItem(page.m_hWnd, c.from));
-        ASSERT_EQ(FocusedField(harness, page), std::to_string(c.from));
-        harness.PressTab(c.shift);
-        EXPECT_EQ(FocusedField(harness, page), c.to);
+        // A step during which a window of another test process took the
+        // activation away (the tests share one display) is repeated.
+        std::string to = "none";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int deactivations = harness.Deactivations();
+            harness.Focus(GetDlgItem(page.m_hWnd, c.from));
+            if (FocusedField(harness, page) != std::to_string(c.from)) continue;
+            harness.PressTab(c.shift);
+            to = FocusedField(harness, page);
+            if (harness.Deactivations() == deactivations) break;
+        }
+        EXPECT_EQ(to, c.to);
     }
 }
 
