@@ -19,6 +19,17 @@ constexpr int kSaveText = 16383;
 
 const char* const kFallbackStart = "C:\\";
 
+// TidyPath turns a drive's root into the drive-relative "C:": the root it
+// meant keeps its backslash. buffer holds at least 4 bytes.
+char* TidyFolderPath(char* buffer) {
+    TidyPath(buffer);
+    if (IsCharAlphaA(buffer[0]) && buffer[1] == ':' && buffer[2] == '\0') {
+        buffer[2] = '\\';
+        buffer[3] = '\0';
+    }
+    return buffer;
+}
+
 }  // namespace
 
 std::string BrowseStartPath(const char* text, GEnvironment* env) {
@@ -74,14 +85,14 @@ void WEditFilename::Load(GIniFile* store, const char* key, const char* defaultTe
 char* WEditFilename::GetPath(char* buffer) {
     buffer[0] = '\0';
     if (m_hWnd) GetWindowText(buffer, kPathSize);
-    return TidyPath(buffer);
+    return TidyFolderPath(buffer);
 }
 
 void WEditFilename::Save() {
     if (store_ == nullptr || m_hWnd == nullptr) return;
     std::vector<char> text(kSaveText + 1, '\0');
     GetWindowText(text.data(), kSaveText + 1);
-    TidyPath(text.data());
+    TidyFolderPath(text.data());
     store_->SetSingleLineString(key_, text.data());
 }
 

@@ -33,9 +33,10 @@ public:
     void Load(GIniFile* store, const char* key, const char* defaultText, bool browseButton, int maxLength);
     // Load's first steps; links the next sibling only with link.
     void SetBrowseButton(bool browseButton, int maxLength, bool link);
-    // The text, tidied (TidyPath), into buffer of 1025 bytes.
+    // The text, tidied (TidyPath; a drive root keeps its backslash), into buffer
+    // of 1025 bytes.
     char* GetPath(char* buffer);
-    // The tidied text to the bound key; nothing when unbound.
+    // The tidied text (as GetPath) to the bound key; nothing when unbound.
     void Save();
     void SetLabelText(int message);
     void SetBaseText(const char* text);

@@ -32,7 +32,11 @@ GHtmlDrawer::GHtmlDrawer() {
     SetShadow(4, 4, 50, 1, 7, 7);
 }
 
-GHtmlDrawer::~GHtmlDrawer() { ReleaseLinkCursor(); }
+GHtmlDrawer::~GHtmlDrawer() {
+    SetResourceDll(nullptr);  // only a library the drawer loaded
+    SetImageList(nullptr, 0, 0, 0, 0);
+    ReleaseLinkCursor();
+}
 
 // ---- The passes ---------------------------------------------------------------------
 
@@ -63,6 +67,9 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     if (!drawing) {
         linkAreas_.clear();
         lines_.clear();
+        tableCells_.clear();
+        columnWidths_.clear();
+        rowHeights_.clear();
     }
     lineIndex_ = 0;
     tableIndex_ = 0;
@@ -97,21 +104,8 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
             if (drawing) rect.top += size.cy;
         }
         if (table == std::string::npos) break;
-        size_t end = table + 6, depth = 1;
-        while (depth > 0) {
-            const size_t open = text.find("<table", end), close = text.find("</table>", end);
-            if (close == std::string::npos) {
-                end = text.size();
-                break;
-            }
-            if (open != std::string::npos && open < close) {
-                ++depth;
-                end = open + 6;
-            } else {
-                --depth;
-                end = close + 8;
-            }
-        }
+        size_t end = table;
+        SkipTable(text, end);
         size = DrawTable(dc, text.substr(table, end - table), rect, drawing);
         width = std::max(width, static_cast<int>(size.cx));
         height += size.cy;
@@ -169,13 +163,6 @@ SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool
     }
     return SIZE{resultWidth_, resultHeight_};
 }
-
-SIZE GHtmlDrawer::DrawTable(HDC, const std::string&, const RECT&, bool) {
-    ++tableCounter_;
-    return SIZE{0, 0};
-}
-
-void GHtmlDrawer::DrawImageTag(const std::string&, const std::string&, size_t, bool) {}
 
 void GHtmlDrawer::BeginLine(bool drawing) {
     if (!drawing) {

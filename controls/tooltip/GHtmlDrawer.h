@@ -13,6 +13,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <map>
@@ -186,6 +187,76 @@ public:
     // Hands target to the system's OpenDocument; 0.
     int OpenDocument(const std::string& target, int show);
 
+    // ---- Tables --------------------------------------------------------------------------
+
+    // Column and row counts of a table text (from its "<table"): the rows
+    // are its "tr" tags, the columns the largest sum of colspans of a row
+    // closed with "</tr>". Nested tables are skipped.
+    SIZE GetTableSize(const std::string& table);
+    // The width rule of a table's opening tag text: no "width" the larger of
+    // available and needed; pixels at least needed; a percentage p, measuring
+    // needed * 100 / p (needed * p / 100 above 100), drawing available * p /
+    // 100 (below 100), at least needed. A percentage of 0 gives needed.
+    int GetTableWidth(const std::string& tag, int available, int needed, bool drawing);
+    // Applies the attributes of a "table", "tr" or "td" tag text to style;
+    // the colspan (cx) and rowspan (cy), 1 unless given.
+    SIZE ParseCellAttributes(const std::string& tag, HtmlStyle& style);
+    // From the "<" of a "<table" tag: moves pos past the "</table>" that
+    // matches it (nested tables counted), or to the end of the text.
+    void SkipTable(const std::string& text, size_t& pos) const;
+    // Moves pos to the next "<" followed by name (exact, case-sensitive);
+    // false, with pos at the end of the text, when there is none.
+    static bool FindTag(const std::string& text, size_t& pos, const char* name);
+    // What the last measuring pass recorded: the grid (a header entry per
+    // table, then its rows) and the column widths and row heights of table
+    // ordinal n (empty lists outside).
+    const std::vector<std::vector<HtmlCellInfo>>& GetTableCells() const { return tableCells_; }
+    std::vector<int> GetColumnWidths(int n) const;
+    std::vector<int> GetRowHeights(int n) const;
+
+    // ---- Images, strings and resource libraries -------------------------------------
+
+    // The image list of "ilst" tags without a source, made from the caller's
+    // bitmap (which stays the caller's) with mask as the transparent colour;
+    // no bitmap deletes the list.
+    void SetImageList(HBITMAP bitmap, int width, int height, int count, COLORREF mask);
+    // The same from a bitmap resource of the application; an id of 0 or a
+    // resource that does not load deletes the list.
+    void SetImageListFromResource(UINT id, int width, int height, int count, COLORREF mask);
+    HIMAGELIST GetImageList() const { return imageList_; }
+    // Loads the drawer's own resource library (as data unless flags say
+    // otherwise), freeing an own one first; null frees an own library. A
+    // library set by handle is never freed: a new one takes its place.
+    bool SetResourceDll(const char* fileName, DWORD flags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    // Frees an own library and uses module, which stays the caller's;
+    // nothing changes while a library set by handle is in place.
+    void SetResourceDllHandle(HMODULE module);
+    HMODULE GetResourceDll() const { return resourceDll_; }
+    // String id of the library named (a bare file name looked up in the
+    // product's Dll folder, loaded as data for the call) or, with none, of
+    // the resource library; whole, however long. Empty for id 0 or no library.
+    std::string LoadStringFromDll(UINT id, const char* library);
+    // String id of the application's resources, whole; empty for id 0.
+    static std::string LoadStringFromResource(UINT id);
+    // Installs the style sheet in string id of the library named, or of the
+    // application with none.
+    void SetStyleSheetFromResource(UINT id, const char* library);
+
+    // The loaders of the image sources; the caller owns what they return
+    // (DeleteObject, DestroyIcon); null for id 0, a library that does not
+    // load or an image that does not. Files named by UNC or device paths
+    // (a leading "\\" or "//", or a device name) are refused.
+    static HBITMAP LoadBitmapFromResource(UINT id);
+    static HBITMAP LoadBitmapFromFile(const std::string& path);
+    HBITMAP LoadBitmapFromDll(UINT id, const std::string& library);
+    static HICON LoadIconFromResource(UINT id, int width, int height);
+    static HICON LoadIconFromFile(const std::string& path, int width, int height);
+    HICON LoadIconFromDll(UINT id, const std::string& library, int width, int height);
+    // The attributes of an image tag read from pos over the defaults in attrs.
+    void ReadImageAttributes(const std::string& tag, size_t pos, HtmlImageAttrs& attrs);
+    // Image effect flags from the letters g, d, l and s of a style value.
+    int ParseImageStyle(const std::string& value) const;
+
     // Tests only: called for each text item of a measuring pass with its
     // text (transformed) and its style.
     using ItemRecorder = std::function<void(const std::string& text, const HtmlStyle& style)>;
@@ -195,12 +266,23 @@ private:
     // ---- The passes ----
     SIZE Render(HDC dc, const std::string& text, RECT rect, bool drawing);
     SIZE DrawLine(HDC dc, const std::string& piece, const RECT& area, bool drawing);
-    // FIXME: tables are laid out by the table layout, which is not built
-    // yet: a table takes no room and draws nothing.
-    SIZE DrawTable(HDC dc, const std::string& piece, const RECT& area, bool drawing);
-    // FIXME: "bmp", "icon", "ilst" and "string" come with the image loaders;
-    // until then they take no room.
+    // A table piece ("<table" up to its matching end) in area.
+    SIZE DrawTable(HDC dc, const std::string& table, const RECT& area, bool drawing);
+    // The rows of a table from pos; cells of each row by DrawTableCell.
+    struct TableLayout;
+    void DrawTableRows(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, bool drawing);
+    void DrawTableCell(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, int row, int& column,
+                       bool drawing);
+    void ShareTableSizes(TableLayout& layout);
+    void SkipTableFrom(const std::string& text, size_t& pos, int depth) const;
+    // "bmp", "icon", "ilst" and "string" at the current position.
     void DrawImageTag(const std::string& name, const std::string& tag, size_t pos, bool drawing);
+    // Places an item of w x h (grown by the shadow offsets when it has a
+    // shadow) and, drawing, paints it through draw(x, y, flags).
+    void PlaceImageItem(int w, int h, const HtmlImageAttrs& attrs, bool drawing,
+                        const std::function<void(int x, int y, int flags)>& draw);
+    void DrawTableBackground(HDC dc, const std::string& value, const RECT& rect);
+    HMODULE LoadDataLibrary(const std::string& name) const;
     void DoTag(const std::string& tagText, bool drawing);
     void DoRule(const std::string& tag, size_t pos, bool drawing);
     void DoText(const std::string& run, bool drawing);
@@ -237,6 +319,11 @@ private:
     GDrawEffects drawManager_;
     HCURSOR linkCursor_ = nullptr;
     bool ownsLinkCursor_ = false;
+    HIMAGELIST imageList_ = nullptr;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    HMODULE resourceDll_ = nullptr;
+    bool ownsResourceDll_ = false;
 
     // What the DC had before a render; put back at its end.
     HGDIOBJ savedFont_ = nullptr;
@@ -267,6 +354,9 @@ private:
     std::vector<HtmlLineInfo> lines_;
     std::vector<HtmlStyle> styleStack_;
     std::vector<HtmlLinkArea> linkAreas_;
+    std::vector<std::vector<HtmlCellInfo>> tableCells_;
+    std::vector<std::vector<int>> columnWidths_;  // by table ordinal
+    std::vector<std::vector<int>> rowHeights_;
     HtmlColorNames colorNames_;
     std::map<std::string, std::string> styleRules_;
     ItemRecorder recorder_;

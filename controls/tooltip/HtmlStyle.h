@@ -44,6 +44,38 @@ struct HtmlLineInfo {
     int alignment = 0;  // 0 left, 1 center, 2 right
 };
 
+// One cell of a table grid. A span of -1 marks a cell covered by another
+// cell's span. A table's header entry holds one record whose content width
+// and height are the table's column and row counts.
+struct HtmlCellInfo {
+    int colspan = 1;
+    int rowspan = 1;
+    int contentWidth = 0;   // the widest piece of the cell's content
+    int contentHeight = 0;  // the sum of its pieces' heights
+    int outerWidth = 0;     // content, margins, paddings and the cell's border
+    int outerHeight = 0;
+};
+
+// The attributes of one image tag ("bmp", "icon", "ilst").
+struct HtmlImageAttrs {
+    int index = 0;            // cell of a strip, or image of the image list
+    int resourceId = 0;       // "idres": the application's resources
+    int dllResourceId = 0;    // "iddll": a library's resources
+    HANDLE handle = nullptr;  // "handle": an image the caller holds
+    int cellWidth = 0;        // "cx", "cy": one cell of a strip
+    int cellHeight = 0;
+    int width = 0;            // drawn size: pixels, or percent with the flag
+    int height = 0;
+    int style = 0;            // image effect flags of GDrawEffects
+    int hotStyle = 0;         // while the image's link is hot
+    int mask = 0;             // a transparent colour is given
+    int widthPercent = 0;
+    int heightPercent = 0;
+    COLORREF maskColor = RGB(255, 0, 255);
+    std::string file;
+    std::string library;      // "srcdll": a bare file name in the Dll folder
+};
+
 struct HtmlLinkArea {
     RECT rect{};
     int kind = 0;       // 1 document link, 2 message link

@@ -103,7 +103,7 @@ TEST(GHtmlDrawer, MeasuredSizes) {
         {"<hr width=50>", 50, 9},
         {"<hr width=200><br><hr width=50%>", 200, 18},
         {"a<hr width=10>b", wa + 10 + wb, std::max(h, 9)},  // inline
-        {"<table><tr><td>x</td></tr></table>", 0, 0},       // tables take no room yet
+        {"<table><tr><td>x</td></tr></table>", wx + 4, h + 4},  // a cell's margins are 2
     };
     GHtmlDrawer drawer;
     for (const auto& c : cases) {

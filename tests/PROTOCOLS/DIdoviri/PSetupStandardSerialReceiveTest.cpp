@@ -1,0 +1,153 @@
+// The receive page under the page harness: stored values load and save
+// back, edits save what the engine reads as meant, Defaults.
+#include "PROTOCOLS/DIdoviri/PSetupStandardSerialReceive.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "serial/StdSerial.h"
+#include "support/PageHarness.h"
+
+namespace {
+
+constexpr char kSection[] = "STANDARDSERIAL";
+const char* const kKeys[] = {"RECV_CRLF",      "RECV_OMMITLINES", "RECV_OMMITSTRING", "RECV_REMOVECHAR",
+                             "RECV_NOSAVEEMPTY", "RECV_STARTTRIG", "RECV_ENDTRIG",     "RECV_TIMEOUT",
+                             "RECV_SENDXON",   "RECV_FEEDSTART"};
+
+using Values = std::map<std::string, std::string>;
+
+Values StoredIn(PageHarness& h, const char* section = kSection) {
+    Values values;
+    for (const char* key : kKeys) {
+        char text[2048] = "<none>";
+        if (h.settings().HasKey(section, key)) h.settings().GetString(section, key, text, sizeof text);
+        values[key] = text;
+    }
+    return values;
+}
+
+void StoreIn(PageHarness& h, const Values& values, const char* section = kSection) {
+    for (const auto& [key, value] : values) h.settings().SetSingleLineString(section, key.c_str(), value.c_str());
+}
+
+std::string Text(CWnd& page, int id) {
+    char text[2048] = "";
+    GetDlgItemTextA(page.m_hWnd, id, text, sizeof text);
+    return text;
+}
+
+int Count(CWnd& page, int id) { return static_cast<int>(SendDlgItemMessageA(page.m_hWnd, id, CB_GETCOUNT, 0, 0)); }
+
+TEST(ReceivePage, StoredValuesLoadAndSaveBackUnchanged) {
+    struct Case {
+        Values stored;
+        Values saved;  // keys that differ from stored
+    };
+    const Case cases[] = {
+        // Missing keys save what the engine reads for them.
+        {{},
+         {{"RECV_CRLF", ""}, {"RECV_OMMITLINES", ""}, {"RECV_OMMITSTRING", ""}, {"RECV_REMOVECHAR", ""},
+          {"RECV_NOSAVEEMPTY", "No"}, {"RECV_STARTTRIG", ""}, {"RECV_ENDTRIG", ""}, {"RECV_TIMEOUT", "5000"},
+          {"RECV_SENDXON", "No"}, {"RECV_FEEDSTART", ""}}},
+        {{{"RECV_CRLF", "013,010"}, {"RECV_OMMITLINES", "040"}, {"RECV_OMMITSTRING", "037,037"},
+          {"RECV_REMOVECHAR", "NONE"}, {"RECV_NOSAVEEMPTY", "1"}, {"RECV_STARTTRIG", "037"},
+          {"RECV_ENDTRIG", "077,048,050"}, {"RECV_TIMEOUT", "30"}, {"RECV_SENDXON", "1"},
+          {"RECV_FEEDSTART", "017"}},
+         {{"RECV_NOSAVEEMPTY", "Yes"}, {"RECV_SENDXON", "Yes"}}},  // the store's form of true
+        // The automatic line end in any case, the fixed removals.
+        {{{"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ascii0to31"}}, {{"RECV_CRLF", "AUTO"}, {"RECV_REMOVECHAR", "ASCII0TO31"}}},
+        // A line end not in the list, a removed-character list, backslashes.
+        {{{"RECV_CRLF", "010,010"}, {"RECV_REMOVECHAR", "013,092"}, {"RECV_STARTTRIG", "092,037"},
+          {"RECV_ENDTRIG", "092"}, {"RECV_OMMITLINES", "092"}, {"RECV_FEEDSTART", "092,092"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        PageHarness h;
+        PSetupStandardSerialReceive page;
+        StoreIn(h, c.stored);
+        ASSERT_TRUE(h.Show(page));
+        page.Save();
+        Values expected;
+        for (const char* key : kKeys) expected[key] = "<none>";
+        for (const auto& [key, value] : c.stored) expected[key] = value;
+        for (const auto& [key, value] : c.saved) expected[key] = value;
+        Values stored = StoredIn(h);
+        for (const char* key : kKeys) {
+            if (expected[key] == "<none>") continue;  // not this case's concern
+            EXPECT_EQ(stored[key], expected[key]) << key << " of case " << &c - cases;
+        }
+    }
+}
+
+TEST(ReceivePage, ShowsStoredListsAsTheUserSeesThem) {
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    StoreIn(h, {{"RECV_CRLF", "AUTO"}, {"RECV_REMOVECHAR", "013,010"}});
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_EQ(Text(page, PSetupStandardSerialReceive::kLineEndId), "Automatic");
+    EXPECT_EQ(Count(page, PSetupStandardSerialReceive::kLineEndId), 7);
+    EXPECT_EQ(Count(page, PSetupStandardSerialReceive::kRemoveCharsId), 4);
+    EXPECT_EQ(SendDlgItemMessageA(page.m_hWnd, PSetupStandardSerialReceive::kRemoveCharsId, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(Text(page, PSetupStandardSerialReceive::kTimeoutId), "5000");
+    char name[1024];
+    EXPECT_STREQ(page.GetPageName(name, false), "Receive");
+}
+
+TEST(ReceivePage, EditsSaveWhatTheEngineReadsAsMeant) {
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    ASSERT_TRUE(h.Show(page));
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kLineEndId, "\\13 \\10");
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kStartTriggerId, "%");
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kTimeoutId, "12");
+    SendDlgItemMessageA(page.m_hWnd, PSetupStandardSerialReceive::kRemoveCharsId, CB_SETCURSEL, 1, 0);
+    CheckDlgButton(page.m_hWnd, PSetupStandardSerialReceive::kSendXonId, BST_CHECKED);
+    page.Save();
+
+    StdSerial engine(nullptr);
+    engine.LoadSettings(kSection, h.settingsPath().c_str());
+    EXPECT_FALSE(engine.settings.recvCrlfAuto);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.settings.recvCrlf.bytes()),
+                          static_cast<size_t>(engine.settings.recvCrlf.count())),
+              "\r\n");
+    ASSERT_EQ(engine.settings.recvStartTrigger.count(), 1);
+    EXPECT_EQ(engine.settings.recvStartTrigger.bytes()[0], '%');
+    EXPECT_EQ(engine.settings.recvTimeout, 12);
+    ASSERT_EQ(engine.settings.recvRemoveChars.count(), 1);
+    EXPECT_EQ(engine.settings.recvRemoveChars.bytes()[0], 0);
+    EXPECT_TRUE(engine.settings.recvSendXon);
+
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kLineEndId, "automatic");
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kTimeoutId, "2000000");
+    page.Save();
+    EXPECT_EQ(StoredIn(h)["RECV_CRLF"], "AUTO");
+    EXPECT_EQ(StoredIn(h)["RECV_TIMEOUT"], "1000000") << "saved clamped";
+}
+
+TEST(ReceivePage, DefaultsTwiceReadTheDefaultsSectionAndAddNoSecondItem) {
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    StoreIn(h, {{"RECV_CRLF", "010,010"}, {"RECV_REMOVECHAR", "013"}, {"RECV_NOSAVEEMPTY", "1"},
+                {"RECV_TIMEOUT", "30"}});
+    StoreIn(h, {{"RECV_CRLF", "013,013"}, {"RECV_REMOVECHAR", "000,001"}, {"RECV_TIMEOUT", "77"},
+                {"RECV_STARTTRIG", "037"}, {"RECV_NOSAVEEMPTY", "0"}},
+            "DEFAULT STANDARDSERIAL");
+    ASSERT_TRUE(h.Show(page));
+    const int lineEnds = Count(page, PSetupStandardSerialReceive::kLineEndId);
+    page.OnDefault();
+    page.OnDefault();
+    EXPECT_EQ(Count(page, PSetupStandardSerialReceive::kLineEndId), lineEnds);
+    EXPECT_EQ(Count(page, PSetupStandardSerialReceive::kRemoveCharsId), 4);
+    page.Save();
+    const Values stored = StoredIn(h);
+    EXPECT_EQ(stored.at("RECV_CRLF"), "013,013");
+    EXPECT_EQ(stored.at("RECV_REMOVECHAR"), "000,001");
+    EXPECT_EQ(stored.at("RECV_TIMEOUT"), "77");
+    EXPECT_EQ(stored.at("RECV_STARTTRIG"), "037");
+    EXPECT_EQ(stored.at("RECV_NOSAVEEMPTY"), "Yes") << "the empty-lines box keeps its state";
+}
+
+}  // namespace
