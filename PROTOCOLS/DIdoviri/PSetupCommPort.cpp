@@ -6,6 +6,7 @@
 
 #include "PROTOCOLS/DIdoviri/SetupState.h"
 #include "config/GIniFile.h"
+#include "controls/help/ContextHelp.h"
 #include "system/ErrorMessages.h"
 #include "system/MessageCatalog.h"
 #include "text/CharCodes.h"
@@ -17,8 +18,15 @@ constexpr char kSection[] = "STANDARDSERIAL";
 constexpr char kHelpTopic[] = "edit_dnc_comport";
 constexpr int kMsgPageName = 5048;
 constexpr int kMsgNoPort = 5137;
-// The setup dialog's Help button asks for the page's topic with this type.
-constexpr int kPageTopicRequest = 0xBEEF;
+constexpr char kSourceName[] = "PROTOCOLS\\DIdoviri\\PSetupCommPort";
+
+// Each control's help text; control id 0 is the page's own.
+constexpr HelpPair kHelpPairs[] = {
+    {0, 5068},     {22735, 5069}, {22722, 5070}, {22723, 5070}, {22724, 5071}, {22725, 5071}, {22733, 5072},
+    {22721, 5072}, {22702, 5073}, {22732, 5074}, {22717, 5074}, {22728, 5068}, {22731, 5075}, {22720, 5075},
+    {22726, 5076}, {22727, 5076}, {22719, 5069}, {22707, 5068}, {22734, 5077}, {22718, 5077}, {22738, 5078},
+    {22736, 5079}, {22716, 5079}, {22737, 5080}, {22711, 5081}, {22706, 5068}, {38001, 5082}, {0, 0},
+};
 
 // Labels, group boxes, check boxes and the button: (control, message).
 constexpr int kTexts[][2] = {
@@ -367,9 +375,7 @@ void PSetupCommPort::ShowPageHelp() { ShowTopicHelp(kHelpTopic); }
 
 BOOL PSetupCommPort::OnHelpInfo(HELPINFO* info) {
     if (info == nullptr) return FALSE;
-    // FIXME: the control texts through context help once it is in place.
-    if (info->iContextType == kPageTopicRequest) ShowTopicHelp(kHelpTopic);
-    return FALSE;
+    return ShowContextHelp(info, kHelpPairs, kHelpTopic, kSourceName);
 }
 
 LRESULT PSetupCommPort::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

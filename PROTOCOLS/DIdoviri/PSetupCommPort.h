@@ -48,6 +48,7 @@ public:
     // Once loaded: every key into "STANDARDSERIAL", then "PORTINFO".
     void Save() override;
     void ShowPageHelp() override;
+    // Context help: a control's catalog text, else the page's topic.
     BOOL OnHelpInfo(HELPINFO* info) override;
 
     void DoDataExchange(CDataExchange* dx) override;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "controls/help/ContextHelp.h"
 #include "serial/plugin/Exports.h"
 #include "system/MessageCatalog.h"
 #include "text/StrBasics.h"
@@ -13,8 +14,9 @@ constexpr int kMsgPageName = 5051;
 constexpr int kMsgVersionLabel = 390;
 constexpr int kMsgCopyright = 475;
 constexpr char kHelpTopic[] = "edit_dnc_comport";
-// The setup dialog's Help button asks for the page's topic with this type.
-constexpr int kPageTopicRequest = 0xBEEF;
+constexpr char kSourceName[] = "PROTOCOLS\\DIdoviri\\PSetupShowVersion";
+// The page has no control texts: only the closing pair.
+constexpr HelpPair kNoHelpPairs[] = {{0, 0}};
 constexpr char kCopyrightNotice[] = " (C) 2025 the makers of DIdoviri. All rights reserved.";
 
 }  // namespace
@@ -68,8 +70,5 @@ void PSetupShowVersion::ShowPageHelp() { ShowTopicHelp(kHelpTopic); }
 
 BOOL PSetupShowVersion::OnHelpInfo(HELPINFO* info) {
     if (info == nullptr || info->iContextType == HELPINFO_WINDOW) return FALSE;
-    // FIXME: context help with an empty table once it is in place; for the
-    // page's own topic request that is the topic help below.
-    if (info->iContextType == kPageTopicRequest) ShowTopicHelp(kHelpTopic);
-    return FALSE;
+    return ShowContextHelp(info, kNoHelpPairs, kHelpTopic, kSourceName);
 }

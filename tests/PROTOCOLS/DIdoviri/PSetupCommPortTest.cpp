@@ -13,6 +13,8 @@
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
 #include "support/ScratchRegistry.h"
+#include "controls/help/HelpTip.h"
+#include "support/HelpHost.h"
 
 namespace {
 
@@ -435,6 +437,49 @@ TEST_F(PortPage, TabWalksTheRowsTopToBottomThenLeavesForOk) {
     }
     EXPECT_EQ(TabFrom(*this, order[std::size(order) - 1]), harness.okButton());
     EXPECT_EQ(TabFrom(*this, order[0], true), harness.okButton());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_tips;
+bool RecordTip(const HelpTipRequest& request) {
+    g_tips.push_back(request.text);
+    return true;
+}
+
+TEST_F(PortPage, HelpShowsAControlsTextOrAsksForThePageTopic) {
+    HelpHost host;
+    ASSERT_TRUE(host.ok());
+    harness.SetText(5070, "The character that resumes sending.");
+    harness.SetText(5079, "Bits in each character.");
+    ASSERT_TRUE(Show());
+    g_tips.clear();
+    const HelpTipShower previous = SetHelpTipShower(RecordTip);
+    for (int id : {22723, 22722, 22716, 22736}) {
+        HELPINFO info = {};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = id;
+        info.hItemHandle = Item(id);
+        page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    // The page's Help button, and a control without a text of its own.
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.iContextType = 0xBEEF;
+    info.hItemHandle = page.m_hWnd;
+    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = 22738;
+    info.hItemHandle = Item(22738);
+    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    SetHelpTipShower(previous);
+    EXPECT_THAT(g_tips, ::testing::ElementsAre("The character that resumes sending.", "The character that resumes sending.",
+                                               "Bits in each character.", "Bits in each character."));
+    ASSERT_EQ(host.requests.size(), 2u);
+    for (const auto& request : host.requests) EXPECT_EQ(request.first, "edit_dnc_comport");
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The transmit page under the page harness: stored values load and save
+// back, edits save what the engine reads as meant, Defaults, the enable
+// rules.
+#include "PROTOCOLS/DIdoviri/PSetupStandardSerialTransmit.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "PROTOCOLS/DIdoviri/SetupState.h"
+#include "serial/StdSerial.h"
+#include "support/PageHarness.h"
+
+namespace {
+
+using Page = PSetupStandardSerialTransmit;
+constexpr char kSection[] = "STANDARDSERIAL";
+const char* const kKeys[] = {"TRAN_CRLF",       "TRAN_STARTTRIG", "TRAN_ENDTRIG",   "TRAN_FEEDSTART",
+                             "TRAN_FEEDEND",    "TRAN_OMMITLINES", "TRAN_REMCHAR",  "TRAN_BREAKCOUNT",
+                             "TRAN_TIMEOUT",    "TRAN_DELAYLINES", "TRAN_WAITFORXON", "TRAN_WAITSTART",
+                             "TRAN_STRIP0",     "TRAN_REMOVEWS",  "TRAN_TABTOSPACE", "TRAN_DOUBLELF"};
+
+using Values = std::map<std::string, std::string>;
+
+Values StoredIn(PageHarness& h) {
+    Values values;
+    for (const char* key : kKeys) {
+        char text[2048] = "<none>";
+        if (h.settings().HasKey(kSection, key)) h.settings().GetString(kSection, key, text, sizeof text);
+        values[key] = text;
+    }
+    return values;
+}
+
+void StoreIn(PageHarness& h, const Values& values, const char* section = kSection) {
+    for (const auto& [key, value] : values) h.settings().SetSingleLineString(section, key.c_str(), value.c_str());
+}
+
+std::string Text(CWnd& page, int id) {
+    char text[2048] = "";
+    GetDlgItemTextA(page.m_hWnd, id, text, sizeof text);
+    return text;
+}
+
+int Count(CWnd& page, int id) { return static_cast<int>(SendDlgItemMessageA(page.m_hWnd, id, CB_GETCOUNT, 0, 0)); }
+
+TEST(TransmitPage, StoredValuesLoadAndSaveBackUnchanged) {
+    struct Case {
+        Values stored;
+        Values saved;  // keys that differ from stored
+    };
+    const Case cases[] = {
+        // Missing keys save what the engine reads for them.
+        {{},
+         {{"TRAN_CRLF", ""}, {"TRAN_STARTTRIG", ""}, {"TRAN_ENDTRIG", ""}, {"TRAN_FEEDSTART", ""},
+          {"TRAN_FEEDEND", ""}, {"TRAN_OMMITLINES", ""}, {"TRAN_REMCHAR", ""}, {"TRAN_BREAKCOUNT", "0"},
+          {"TRAN_TIMEOUT", "0"}, {"TRAN_DELAYLINES", "0"}, {"TRAN_WAITFORXON", "No"}, {"TRAN_WAITSTART", "No"},
+          {"TRAN_STRIP0", "Yes"}, {"TRAN_REMOVEWS", "No"}, {"TRAN_TABTOSPACE", "No"}, {"TRAN_DOUBLELF", "No"}}},
+        {{{"TRAN_CRLF", "013,010"}, {"TRAN_STARTTRIG", "037"}, {"TRAN_ENDTRIG", "077,048,051"},
+          {"TRAN_FEEDSTART", "000,000"}, {"TRAN_FEEDEND", "020"}, {"TRAN_OMMITLINES", "040"},
+          {"TRAN_REMCHAR", "032"}, {"TRAN_BREAKCOUNT", "3"}, {"TRAN_TIMEOUT", "60"}, {"TRAN_DELAYLINES", "250"},
+          {"TRAN_WAITFORXON", "Yes"}, {"TRAN_WAITSTART", "Yes"}, {"TRAN_STRIP0", "No"}, {"TRAN_REMOVEWS", "Yes"},
+          {"TRAN_TABTOSPACE", "No"}, {"TRAN_DOUBLELF", "Yes"}},
+         {}},
+        // A line end outside the list; backslashes in every code list.
+        {{{"TRAN_CRLF", "013,010,013"}, {"TRAN_STARTTRIG", "092"}, {"TRAN_ENDTRIG", "092,037"},
+          {"TRAN_FEEDSTART", "092"}, {"TRAN_FEEDEND", "092,092"}, {"TRAN_OMMITLINES", "092"},
+          {"TRAN_REMCHAR", "092"}},
+         {}},
+        // Out of range: saved clamped, never negative nor above the maximum.
+        {{{"TRAN_TIMEOUT", "5000"}, {"TRAN_BREAKCOUNT", "-4"}, {"TRAN_DELAYLINES", "2000000"}},
+         {{"TRAN_TIMEOUT", "1000"}, {"TRAN_BREAKCOUNT", "0"}, {"TRAN_DELAYLINES", "1000000"}}},
+    };
+    for (const Case& c : cases) {
+        PageHarness h;
+        Page page;
+        StoreIn(h, c.stored);
+        ASSERT_TRUE(h.Show(page));
+        page.Save();
+        Values expected;
+        for (const auto& [key, value] : c.stored) expected[key] = value;
+        for (const auto& [key, value] : c.saved) expected[key] = value;
+        Values stored = StoredIn(h);
+        for (const auto& [key, value] : expected) EXPECT_EQ(stored[key], value) << key << " of case " << &c - cases;
+    }
+}
+
+TEST(TransmitPage, LineEndOutsideTheListIsAddedAtTheTop) {
+    PageHarness h;
+    Page page;
+    StoreIn(h, {{"TRAN_CRLF", "013,010,013"}});
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_EQ(Count(page, Page::kLineEndId), 7);
+    EXPECT_EQ(SendDlgItemMessageA(page.m_hWnd, Page::kLineEndId, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Text(page, Page::kLineEndId), "\\13 \\10 \\13");
+    char name[1024];
+    EXPECT_STREQ(page.GetPageName(name, false), "Transmit");
+}
+
+TEST(TransmitPage, EditsSaveWhatTheEngineReadsAsMeant) {
+    PageHarness h;
+    Page page;
+    ASSERT_TRUE(h.Show(page));
+    SetDlgItemTextA(page.m_hWnd, Page::kLineEndId, "\\10");
+    SetDlgItemTextA(page.m_hWnd, Page::kTimeoutId, "1500");
+    SetDlgItemTextA(page.m_hWnd, Page::kBreakCountId, "-3");
+    SetDlgItemTextA(page.m_hWnd, Page::kDelayId, "40");
+    CheckDlgButton(page.m_hWnd, Page::kStrip0Id, BST_UNCHECKED);
+    CheckDlgButton(page.m_hWnd, Page::kDoubleLfId, BST_CHECKED);
+    page.Save();
+
+    StdSerial engine(nullptr);
+    engine.LoadSettings(kSection, h.settingsPath().c_str());
+    ASSERT_EQ(engine.settings.tranCrlf.count(), 1);
+    EXPECT_EQ(engine.settings.tranCrlf.bytes()[0], '\n');
+    EXPECT_EQ(engine.settings.tranTimeout, 1000) << "saved clamped";
+    EXPECT_EQ(engine.settings.tranBreakCount, 0) << "never negative";
+    EXPECT_EQ(engine.settings.tranDelayLines, 40);
+    EXPECT_FALSE(engine.settings.tranStrip0);
+    EXPECT_TRUE(engine.settings.tranDoubleLf);
+}
+
+TEST(TransmitPage, DefaultsTwiceKeepTriggersAndRemovedCharacters) {
+    PageHarness h;
+    Page page;
+    StoreIn(h, {{"TRAN_CRLF", "010,010"}, {"TRAN_STARTTRIG", "037"}, {"TRAN_REMCHAR", "032"},
+                {"TRAN_FEEDSTART", "000"}, {"TRAN_TIMEOUT", "9"}});
+    StoreIn(h, {{"TRAN_CRLF", "013,013"}, {"TRAN_STARTTRIG", "077"}, {"TRAN_FEEDSTART", "017"},
+                {"TRAN_TIMEOUT", "20"}, {"TRAN_STRIP0", "No"}},
+            "DEFAULT STANDARDSERIAL");
+    ASSERT_TRUE(h.Show(page));
+    page.OnDefault();
+    page.OnDefault();
+    EXPECT_EQ(Count(page, Page::kLineEndId), 7) << "one extra item, not two";
+    page.Save();
+    const Values stored = StoredIn(h);
+    EXPECT_EQ(stored.at("TRAN_CRLF"), "013,013");
+    EXPECT_EQ(stored.at("TRAN_FEEDSTART"), "017");
+    EXPECT_EQ(stored.at("TRAN_TIMEOUT"), "20");
+    EXPECT_EQ(stored.at("TRAN_STRIP0"), "No");
+    EXPECT_EQ(stored.at("TRAN_STARTTRIG"), "037") << "kept";
+    EXPECT_EQ(stored.at("TRAN_REMCHAR"), "032") << "kept";
+}
+
+TEST(TransmitPage, EnableRules) {
+    PageHarness h;
+    Page page;
+    TheSetupState().softwareFlow = false;
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kWaitXonId)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kTabToSpaceId)));
+    SendDlgItemMessageA(page.m_hWnd, Page::kRemoveWsId, BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kTabToSpaceId)));
+    SendDlgItemMessageA(page.m_hWnd, Page::kRemoveWsId, BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kTabToSpaceId)));
+    // The port page switches to software flow; the page is shown again.
+    page.ShowPage(false);
+    TheSetupState().softwareFlow = true;
+    page.ShowPage(true);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kWaitXonId)));
+    TheSetupState().softwareFlow = false;
+}
+
+}  // namespace
