@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/GIniFile.h"
+#include "controls/BoundControl.h"
 #include "platform/Afx.h"
 #include "platform/AfxMenu.h"
 #include "system/MessageCatalog.h"
@@ -175,11 +176,8 @@ void WEditAscii::Revalidate() {
 }
 
 void WEditAscii::SetLabelText(int message) {
-    if (GetMessageCatalog() == nullptr || m_hWnd == nullptr) return;
-    HWND label = ::GetWindow(m_hWnd, GW_HWNDPREV);
-    if (label == nullptr) return;
-    SetLabelFlag(true);
-    ::SetWindowTextA(label, CatalogText(message));
+    if (m_hWnd == nullptr) return;
+    if (SetCatalogText(::GetWindow(m_hWnd, GW_HWNDPREV), message, false)) SetLabelFlag(true);
 }
 
 void WEditAscii::OnDropButton() {

@@ -6,6 +6,7 @@
 #include "config/GDll.h"
 #include "config/GEnvironment.h"
 #include "config/GIniFile.h"
+#include "controls/BoundControl.h"
 #include "controls/FileChooser.h"
 #include "controls/WIcoButton.h"
 #include "system/MessageCatalog.h"
@@ -97,8 +98,7 @@ void WEditFilename::Save() {
 }
 
 void WEditFilename::SetLabelText(int message) {
-    if (GetMessageCatalog() == nullptr || m_hWnd == nullptr) return;
-    if (HWND label = ::GetWindow(m_hWnd, GW_HWNDPREV)) ::SetWindowTextA(label, CatalogText(message));
+    if (m_hWnd) SetCatalogText(::GetWindow(m_hWnd, GW_HWNDPREV), message, false);
 }
 
 void WEditFilename::SetBaseText(const char* text) { StrCopyN(baseText_, text ? text : "", sizeof baseText_); }
@@ -163,19 +163,8 @@ LRESULT WEditFilename::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
         case WM_SHOWWINDOW: {
             LRESULT result = CEdit::WindowProc(message, wParam, lParam);
-            // A parent being shown or hidden (lParam not 0) says nothing of
-            // the edit's own state: following it would hide the label for good.
-            if (message == WM_SHOWWINDOW && lParam != 0) return result;
-            HWND relatives[2] = {::GetWindow(m_hWnd, GW_HWNDPREV),
-                                 browseButton_ ? ::GetWindow(m_hWnd, GW_HWNDNEXT) : nullptr};
-            for (HWND other : relatives) {
-                if (other == nullptr) continue;
-                if (message == WM_ENABLE) {
-                    ::EnableWindow(other, wParam != 0);
-                } else {
-                    ::ShowWindow(other, wParam ? SW_SHOWNA : SW_HIDE);
-                }
-            }
+            LabelFollows(::GetWindow(m_hWnd, GW_HWNDPREV), message, wParam, lParam);
+            if (browseButton_) LabelFollows(::GetWindow(m_hWnd, GW_HWNDNEXT), message, wParam, lParam);
             return result;
         }
         default:

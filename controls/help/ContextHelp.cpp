@@ -2,6 +2,7 @@
 #include "controls/help/ContextHelp.h"
 
 #include <cstring>
+#include <string>
 
 #include "controls/help/HelpTip.h"
 #include "platform/Afx.h"
@@ -25,21 +26,20 @@ HtmlHelpFn HtmlHelpEntry() {
 }
 
 // The catalog text of a message number, or null when it has none.
-char* HelpText(int messageNumber) {
+const char* HelpText(int messageNumber) {
     if (messageNumber == 0) return nullptr;
-    // The catalog's entries are the host's writable texts (char**).
-    char* text = const_cast<char*>(CatalogEntry(messageNumber));
+    const char* text = CatalogEntry(messageNumber);
     return text && *text ? text : nullptr;
 }
 
-// Older catalogs name the help folder the other way round; the entry is
-// mended for good, as the length stays the same.
-void MendHelpFolder(char* text) {
+// Older catalogs name the help folder the other way round. The catalog is
+// the host's: the text shown is mended, never the entry.
+void MendHelpFolder(std::string& text) {
     static constexpr char kOld[] = "\\Vorpane Help\\";
     static constexpr char kNew[] = "\\Help\\Vorpane\\";
     static_assert(sizeof kOld == sizeof kNew);
-    char* found = strstr(text, kOld);
-    if (found) memcpy(found, kNew, sizeof kNew - 1);
+    const size_t found = text.find(kOld);
+    if (found != std::string::npos) text.replace(found, sizeof kOld - 1, kNew);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ int ContextHelp(HELPINFO* request, const HelpPair* pairs, const char* topic) {
     switch (request->iContextType) {
         case HELPINFO_WINDOW: {
             HWND window = static_cast<HWND>(request->hItemHandle);
-            char* text = HelpText(FindHelpMessage(pairs, request->iCtrlId));
+            const char* text = HelpText(FindHelpMessage(pairs, request->iCtrlId));
             if (text == nullptr && window) {
                 HWND next = GetWindow(window, GW_HWNDNEXT);
                 if (next && (text = HelpText(FindHelpMessage(pairs, GetDlgCtrlID(next)))) != nullptr) {
@@ -101,8 +101,8 @@ int ContextHelp(HELPINFO* request, const HelpPair* pairs, const char* topic) {
                 GetWindowRect(window, &rect);
                 tip.position = {rect.left, rect.top};
             }
-            MendHelpFolder(text);
             tip.text = text;
+            MendHelpFolder(tip.text);
             tip.markup = text[0] == '<';
             tip.wrapWidth = tip.markup ? kMarkupWidth : kPlainWidth;
             return ShowHelpTip(tip) ? 1 : 0;

@@ -42,10 +42,10 @@ int FindHelpMessage(const HelpPair* pairs, int controlId);
 // - HELPINFO_WINDOW: the text of the request's control id in pairs; else the
 //   text of the window after the request's window (GW_HWNDNEXT), which then
 //   becomes request->hItemHandle (a label's help is its control's). With a
-//   text, the catalog entry's "\Vorpane Help\" is rewritten in place to
-//   "\Help\Vorpane\" and the text goes to ShowHelpTip: parent the request
-//   window's parent, at the window's top-left corner (the mouse position
-//   for control id 0), mark-up (a text starting with '<') wrapped at 400,
+//   text, a copy of the catalog entry with "\Vorpane Help\" rewritten to
+//   "\Help\Vorpane\" (the catalog is the host's and never written) goes
+//   to ShowHelpTip: parent the request window's parent, at the window's
+//   top-left corner (the mouse position for control id 0), mark-up (a text starting with '<') wrapped at 400,
 //   other text at 600; 1 when the tip was shown, else 0. Without a text:
 //   ShowHelpTopic-like topic help with kHelpTopicCommand, 0.
 // - kHelpContextPageTopic: ShowHelpTopic(topic, kHelpTopicCommand), 0.

@@ -2,14 +2,12 @@
 // hands over a control's help text with where and how to show it, and the
 // tip shows it.
 //
-// FIXME: the balloon tooltip window is not there yet. Until it is, the
-// default ShowHelpTip shows nothing and returns false, so context help for
-// a control with a help text ends with nothing shown (and result 0). The
-// tooltip fills in ShowHelpTip: create the tip with parent as its parent and
-// the balloon shape, default behaviour 4; lay text out on a DC of the tip's
-// window (mark-up with WrapMarkupText, plain text with WrapPlainText, at
-// wrapWidth); background effect 6 with parameter 5; show it at position
-// without an icon; give it the focus and let it close on losing it.
+// The default shower is the process's help tip (ProcessHelpTip): its window
+// is created anew with parent as its parent and the balloon shape, default
+// behaviour 4; the text is laid out on a DC of the tip's window (mark-up
+// with WrapMarkupText, plain text with WrapPlainText, at wrapWidth) and
+// shown at position without an icon on background effect 6 with parameter
+// 5; the tip takes the focus and destroys its window when it loses it.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +26,9 @@ struct HelpTipRequest {
 bool ShowHelpTip(const HelpTipRequest& request);
 
 using HelpTipShower = bool (*)(const HelpTipRequest& request);
+// The default shower; false when the tip's window cannot be made.
+bool ShowHelpTipInWindow(const HelpTipRequest& request);
+
 // Puts shower in place of the current one (null: the default) and returns
 // the one it replaced. For the tooltip to plug itself in, and for tests.
 HelpTipShower SetHelpTipShower(HelpTipShower shower);

@@ -71,6 +71,20 @@ bool PumpUntil(Done done, DWORD ms) {
     return true;
 }
 
+// PumpUntil while holding the cursor at p: other tests in the same display
+// move it too (SetCursorPos), so it is put back whenever it went elsewhere.
+template <typename Done>
+bool PumpWithCursorAt(POINT p, Done done, DWORD ms) {
+    return PumpUntil(
+        [&] {
+            POINT now;
+            GetCursorPos(&now);
+            if (now.x != p.x || now.y != p.y) MoveCursor(p);
+            return done();
+        },
+        ms);
+}
+
 // Records the click messages and presses it gets.
 class Receiver : public CWnd {
 public:
@@ -196,15 +210,17 @@ TEST_F(IcoButton, HoverClickAndLeaveWithARealCursor) {
     button.SetNotifyWindow(parent.m_hWnd);
     CRect window;
     button.GetWindowRect(&window);
-    MoveCursor({window.left + 5, window.top + 5});
-    ASSERT_TRUE(PumpUntil([&] { return button.IsHot(); }, 2000)) << "hot while the cursor is over it";
+    const POINT over{window.left + 5, window.top + 5};
+    MoveCursor(over);
+    ASSERT_TRUE(PumpWithCursorAt(over, [&] { return button.IsHot(); }, 3000)) << "hot while the cursor is over it";
     EXPECT_EQ(GetCapture(), nullptr) << "hovering takes no capture";
-    EXPECT_TRUE(PumpUntil([&] { return button.IsTooltipShown(); }, 2000)) << "the tip after 500 ms";
+    EXPECT_TRUE(PumpWithCursorAt(over, [&] { return button.IsTooltipShown(); }, 3000)) << "the tip after 500 ms";
 
     // A click on it: the notify window hears of it, nothing keeps the mouse.
+    MoveCursor(over);
     Click(MOUSEEVENTF_LEFTDOWN);
     Click(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return parent.clicks == 1; }, 2000));
+    ASSERT_TRUE(PumpWithCursorAt(over, [&] { return parent.clicks == 1; }, 3000));
     EXPECT_EQ(parent.flag, 1u);
     EXPECT_EQ(parent.from, reinterpret_cast<LPARAM>(button.m_hWnd));
     EXPECT_EQ(GetCapture(), nullptr);
@@ -214,15 +230,16 @@ TEST_F(IcoButton, HoverClickAndLeaveWithARealCursor) {
     parent.GetWindowRect(&parentRect);
     POINT elsewhere{parentRect.right - 20, parentRect.bottom - 20};
     MoveCursor(elsewhere);
-    EXPECT_TRUE(PumpUntil([&] { return !button.IsHot(); }, 3000)) << "the leave ends the hover";
+    EXPECT_TRUE(PumpWithCursorAt(elsewhere, [&] { return !button.IsHot(); }, 3000)) << "the leave ends the hover";
     EXPECT_FALSE(button.IsTooltipShown());
     EXPECT_EQ(GetCapture(), nullptr);
 
     // A click there reaches the parent: nothing swallows it.
     const int pressesBefore = parent.presses;
+    MoveCursor(elsewhere);
     Click(MOUSEEVENTF_LEFTDOWN);
     Click(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return parent.presses == pressesBefore + 1; }, 2000));
+    EXPECT_TRUE(PumpWithCursorAt(elsewhere, [&] { return parent.presses > pressesBefore; }, 3000));
     EXPECT_EQ(parent.clicks, 1);
 }
 

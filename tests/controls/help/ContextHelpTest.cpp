@@ -7,6 +7,7 @@
 
 #include "controls/help/ContextHelp.h"
 #include "controls/help/HelpTip.h"
+#include "controls/tooltip/WHtmlTip.h"
 #include "platform/Afx.h"
 #include "platform/LayerTestHelpers.h"
 #include "support/TestCatalog.h"
@@ -205,21 +206,57 @@ TEST_F(ContextHelpTest, TipThatShowsNothingGivesZero) {
     EXPECT_TRUE(seen_.topics.empty());
 }
 
-TEST_F(ContextHelpTest, DefaultTipShowsNothingYet) {
+TEST_F(ContextHelpTest, DefaultTipShowsTheTextInTheProcessTip) {
     SetHelpTipShower(nullptr);
-    const HelpPair pairs[] = {{kEditId, kEditMsg}, {0, 0}};
-    HELPINFO request = Request(HELPINFO_WINDOW, edit_, kEditId);
-    EXPECT_EQ(ContextHelp(&request, pairs, "t"), 0);
-    EXPECT_TRUE(seen_.tips.empty());
+    const HelpPair pairs[] = {{kEditId, kEditMsg}, {kCheckId, kMarkupMsg}, {kOtherId, 0}};
+    const struct Case {
+        HWND window;
+        int id;
+        const char* text;
+    } cases[] = {{edit_, kEditId, "Edit help"}, {check_, kCheckId, "<b>Check</b> help"}};
+    for (const Case& c : cases) {
+        HELPINFO request = Request(HELPINFO_WINDOW, c.window, c.id);
+        EXPECT_EQ(ContextHelp(&request, pairs, "t"), 1) << c.text;
+        WHtmlTip& tip = ProcessHelpTip();
+        HWND tipWindow = tip.GetSafeHwnd();
+        ASSERT_NE(tipWindow, nullptr) << c.text;
+        EXPECT_TRUE(IsWindowVisible(tipWindow)) << c.text;
+        char cls[32] = "";
+        GetClassNameA(tipWindow, cls, sizeof cls);
+        EXPECT_STREQ(cls, "WHtmlTip");
+        EXPECT_EQ(GetWindow(tipWindow, GW_OWNER), page_) << c.text;
+        EXPECT_TRUE(tip.IsBalloon());
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), c.text);
+        // The anchor's apex on the control's top-left corner.
+        RECT at{};
+        GetWindowRect(tipWindow, &at);
+        const POINT corner = TopLeft(c.window);
+        EXPECT_EQ(at.left + tip.GetLayout().anchor.x, corner.x) << c.text;
+        EXPECT_EQ(at.top + tip.GetLayout().anchor.y, corner.y) << c.text;
+        EXPECT_TRUE(seen_.topics.empty());
+        // It has the focus and goes with it.
+        EXPECT_EQ(GetFocus(), tipWindow) << c.text;
+        SetFocus(nullptr);
+        EXPECT_FALSE(IsWindow(tipWindow)) << c.text;
+        EXPECT_EQ(tip.GetSafeHwnd(), nullptr) << c.text;
+    }
+    // No text: the topic goes to the host and no tip shows.
+    HELPINFO request = Request(HELPINFO_WINDOW, other_, kOtherId);
+    EXPECT_EQ(ContextHelp(&request, pairs, "edit_dnc_transmit"), 0);
+    EXPECT_EQ(ProcessHelpTip().GetSafeHwnd(), nullptr);
+    ASSERT_EQ(seen_.topics.size(), 1u);
+    EXPECT_EQ(seen_.topics[0], "edit_dnc_transmit");
+    CloseProcessHelpTip();
 }
 
-TEST_F(ContextHelpTest, OldHelpFolderIsMendedInTheCatalog) {
+TEST_F(ContextHelpTest, OldHelpFolderIsMendedInACopy) {
     const HelpPair pairs[] = {{kEditId, kFolderMsg}, {0, 0}};
     HELPINFO request = Request(HELPINFO_WINDOW, edit_, kEditId);
     EXPECT_EQ(ContextHelp(&request, pairs, "t"), 1);
     ASSERT_EQ(seen_.tips.size(), 1u);
     EXPECT_EQ(seen_.tips[0].text, "See C:\\Help\\Vorpane\\x.chm");
-    EXPECT_STREQ(CatalogEntry(kFolderMsg), "See C:\\Help\\Vorpane\\x.chm");
+    // The catalog is the host's: its entry stays as it was.
+    EXPECT_STREQ(CatalogEntry(kFolderMsg), "See C:\\Vorpane Help\\x.chm");
 }
 
 TEST_F(ContextHelpTest, UnansweredTopicFallsBackToTheApplication) {

@@ -152,6 +152,28 @@ TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
     EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
 }
 
+TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
+    Host host;
+    WHtmlTip tip;
+    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+    tip.SetTransparency(30);
+    tip.SetDelayTime(WHtmlTip::kFadeIn, 10);
+    tip.SetDelayTime(WHtmlTip::kFadeOut, 10);
+    tip.ShowTipAt({300, 300}, "fading");
+    EXPECT_EQ(tip.GetState(), TipTimers::kShowing);
+    EXPECT_EQ(tip.GetCurrentTransparency(), 100);
+    EXPECT_TRUE(Visible(tip));
+    for (int i = 0; i < 200 && tip.GetState() == TipTimers::kShowing; ++i) Pump(10);
+    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
+    EXPECT_EQ(tip.GetCurrentTransparency(), 30);
+    // A second tip waits for the first to fade out, then shows.
+    tip.ShowTipAt({320, 320}, "next");
+    EXPECT_EQ(tip.GetState(), TipTimers::kHiding);
+    for (int i = 0; i < 200 && tip.GetState() != TipTimers::kShown; ++i) Pump(10);
+    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
+    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "next");
+}
+
 TEST(WHtmlTip, ActivateAppHidesAndKeyDownHides) {
     Host host;
     WHtmlTip tip;
