@@ -179,8 +179,13 @@ public:
         drawer_.SetCallbackMessage(window, message, lParam);
     }
     void SetControlCharTags(int on) { drawer_.SetControlCharTags(on); }
-    // FIXME: image lists come with the drawer's images; until then the
-    // drawer itself is the place for its other settings.
+    void SetImageList(HBITMAP bitmap, int width, int height, int count, COLORREF mask) {
+        drawer_.SetImageList(bitmap, width, height, count, mask);
+    }
+    void SetImageListFromResource(UINT id, int width, int height, int count, COLORREF mask) {
+        drawer_.SetImageListFromResource(id, width, height, count, mask);
+    }
+    // The drawer itself, for its other settings.
     GHtmlDrawer& GetDrawer() { return drawer_; }
 
     // ---- State (for the owner and tests) ---------------------------------------

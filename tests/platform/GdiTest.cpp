@@ -197,24 +197,14 @@ TEST(GdiLeaks, RepeatedCreateAndDestroyLeavesNoObjects) {
     // on timing, so the first round is made active for sure.
     OneRound(true);
     size_t windows = AfxPermanentWindowCount();
-    int before = CountGdiObjects();
-    const auto live = GdiObjectSnapshot();
     {
+        const int before = CountGdiObjects();
         CBrush probe(RGB(9, 9, 9));  // the count sees one object more
         ASSERT_EQ(CountGdiObjects(), before + 1);
     }
-    for (int i = 0; i < 100; ++i) OneRound();
-    const int after = CountGdiObjects();
-    if (after != before) {
-        // Seen only in full, loaded suite runs: six objects more once, never
-        // reproduced alone. A fill of the system's caches at a moment that
-        // depends on timing comes once; a leak grows again with more rounds.
-        const auto grown = GdiObjectSnapshot();
+    EXPECT_TRUE(NoGdiGrowthOver([] {
         for (int i = 0; i < 100; ++i) OneRound();
-        EXPECT_EQ(CountGdiObjects(), after) << "grew again: " << NewGdiObjects(grown, GdiObjectSnapshot());
-        EXPECT_LE(after - before, 8) << NewGdiObjects(live, grown);
-        std::printf("one-time growth of %d GDI objects: %s\n", after - before, NewGdiObjects(live, grown).c_str());
-    }
+    }));
     EXPECT_EQ(AfxPermanentWindowCount(), windows);
 }
 

@@ -2,6 +2,8 @@
 // read pixels back; and a count of the process's live GDI objects.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -89,4 +91,30 @@ inline std::string NewGdiObjects(const std::vector<std::pair<UINT_PTR, DWORD>>& 
         text += item;
     }
     return text;
+}
+
+// Runs rounds twice when the first run leaves the count changed: wine fills
+// caches of its own once, at a moment that depends on load (six objects,
+// seen only in full parallel suite runs, where the test processes share one
+// display and take the activation from each other), while a leak grows again
+// with the second run. Fails on growth in the second run, or on a first-run
+// change of more than such a fill. Call after a warm-up round.
+template <typename Rounds>
+::testing::AssertionResult NoGdiGrowthOver(Rounds rounds) {
+    const int before = CountGdiObjects();
+    const auto live = GdiObjectSnapshot();
+    rounds();
+    const int after = CountGdiObjects();
+    if (after == before) return ::testing::AssertionSuccess();
+    const auto grown = GdiObjectSnapshot();
+    rounds();
+    const int again = CountGdiObjects();
+    if (again != after)
+        return ::testing::AssertionFailure() << "GDI objects " << before << " -> " << after << " -> " << again
+                                             << "; the second run made: " << NewGdiObjects(grown, GdiObjectSnapshot());
+    if (after - before > 8 || after < before)
+        return ::testing::AssertionFailure() << "GDI objects " << before << " -> " << after << ": "
+                                             << NewGdiObjects(live, grown);
+    std::printf("one-time growth of %d GDI objects: %s\n", after - before, NewGdiObjects(live, grown).c_str());
+    return ::testing::AssertionSuccess();
 }

@@ -7,8 +7,13 @@
 #include <map>
 #include <string>
 
+#include <cstring>
+
+#include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
+#include "support/PtyRig.h"
+#include "system/TempFolder.h"
 
 namespace {
 
@@ -151,3 +156,36 @@ TEST(ReceivePage, DefaultsTwiceReadTheDefaultsSectionAndAddNoSecondItem) {
 }
 
 }  // namespace
+
+// What the page saves drives a real reception through the pty rig: lines
+// before the start trigger are dropped, the end trigger ends the program.
+TEST(ReceivePageTransfer, TriggersSetOnThePageShapeTheReceivedFile) {
+    PtyRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.error();
+    TempFolder folder;
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    h.settings().SetSingleLineString(kSection, "COMPORT", rig.portName().c_str());
+    ASSERT_TRUE(h.Show(page));
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kLineEndId, "Automatic");
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kStartTriggerId, "%");
+    SetDlgItemTextA(page.m_hWnd, PSetupStandardSerialReceive::kEndTriggerId, "M30");
+    page.Save();
+    ASSERT_EQ(StoredIn(h)["RECV_STARTTRIG"], "037");
+
+    PluginHost host;
+    ASSERT_TRUE(host.Load()) << "error " << host.LastError();
+    ASSERT_EQ(host.DllInit(host.catalog.Table()), 0);
+    HostRecord record;
+    const std::string target = folder.Sub("~CCrecv.tmp");
+    record.get()->mode = 2;
+    record.get()->notifyWnd = host.Window();
+    strcpy(record.get()->settingsPath, h.settingsPath().c_str());
+    strcpy(record.get()->transferPath, target.c_str());
+    ASSERT_EQ(host.ProtocolRun(record.get()), 0);
+    ASSERT_TRUE(rig.MachineWrite("noise\r\nN0\r\n%\r\nN1\r\nN2M30\r\nN3\r\n"));
+    ASSERT_TRUE(host.PumpUntil([&] { return record.get()->status != 0; }, 4000));
+    EXPECT_EQ(record.get()->status, 0x1800000);
+    EXPECT_EQ(host.ProtocolStop(record.get()), 0);
+    EXPECT_EQ(TempFolder::Read(target), "%\r\nN1\r\nN2M30\r\n");
+}

@@ -220,8 +220,14 @@ TEST(WHtmlTip, IconHandleIsWrittenWithAllSixtyFourBits) {
     ASSERT_TRUE(tip.Create(host.wnd, FALSE));
     const HICON icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x123456789ABCull));
     tip.ShowTipAt({200, 200}, "text", icon);
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(),
-                 "<table><tr><td><icon handle=0x123456789ABC></td><td>text</td></tr></table>");
+    const std::string text = tip.GetCurrentTool().text.GetString();
+    EXPECT_EQ(text, "<table><tr><td><icon handle=0x123456789ABC></td><td>text</td></tr></table>");
+    // The drawer reads the same number back.
+    const size_t start = text.find("<icon ") + 1;
+    const std::string tag = text.substr(start, text.find('>', start) - start);
+    HtmlImageAttrs attrs;
+    tip.GetDrawer().ReadImageAttributes(tag, 4, attrs);
+    EXPECT_EQ(attrs.handle, static_cast<HANDLE>(icon));
 }
 
 // The need-text notification reaches the notify window, which may change the text.
@@ -305,11 +311,11 @@ TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
         PumpMessages();
     };
     round(0);
-    const int before = CountGdiObjects();
-    for (int i = 1; i <= 100; ++i) round(i);
-    tip.HideTip();
-    PumpMessages();
-    EXPECT_EQ(CountGdiObjects(), before);
+    EXPECT_TRUE(NoGdiGrowthOver([&] {
+        for (int i = 1; i <= 100; ++i) round(i);
+        tip.HideTip();
+        PumpMessages();
+    }));
 }
 
 // ---- The library's unload --------------------------------------------------------------

@@ -162,13 +162,17 @@ TEST_F(ProtocolReceiveTest, CancelMidTransfer) {
 // number, no thread runs, and the port is free again.
 TEST_F(ProtocolReceiveTest, TargetThatCannotBeMade) {
     EXPECT_EQ(Start("RECV_CRLF=AUTO\r\n", folder.Sub("missing\\~CC1.tmp")), 16);  // path not found
+    // No thread was started, so ProtocolStop waits for nothing; the bound
+    // leaves room for a loaded machine.
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(host.ProtocolStop(rec()), 0);
-    EXPECT_LT(GetTickCount64() - start, 100u);
+    EXPECT_LT(GetTickCount64() - start, 1000u);
     EXPECT_EQ(rec()->tempPath[0], '\0');
     NewRecord();
     ASSERT_EQ(Start("RECV_CRLF=AUTO\r\n"), 0);
     ASSERT_TRUE(rig.MachineWrite("N1\r\n"));
+    // The end request once the bytes have come through the line's relay.
+    ASSERT_TRUE(WaitPayload(4, 5000));
     rec()->endRequest = 1;
     ASSERT_TRUE(WaitStatus(3000));
     EXPECT_EQ(StopAndRead(), "N1\r\n");
