@@ -12,6 +12,7 @@
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
+#include "support/PageValues.h"
 #include "support/PtyRig.h"
 #include "system/TempFolder.h"
 
@@ -22,29 +23,15 @@ const char* const kKeys[] = {"RECV_CRLF",      "RECV_OMMITLINES", "RECV_OMMITSTR
                              "RECV_NOSAVEEMPTY", "RECV_STARTTRIG", "RECV_ENDTRIG",     "RECV_TIMEOUT",
                              "RECV_SENDXON",   "RECV_FEEDSTART"};
 
-using Values = std::map<std::string, std::string>;
+using Values = PageValues;
 
-Values StoredIn(PageHarness& h, const char* section = kSection) {
-    Values values;
-    for (const char* key : kKeys) {
-        char text[2048] = "<none>";
-        if (h.settings().HasKey(section, key)) h.settings().GetString(section, key, text, sizeof text);
-        values[key] = text;
-    }
-    return values;
-}
-
+Values StoredIn(PageHarness& h, const char* section = kSection) { return StoredKeys(h.settings(), section, kKeys); }
 void StoreIn(PageHarness& h, const Values& values, const char* section = kSection) {
-    for (const auto& [key, value] : values) h.settings().SetSingleLineString(section, key.c_str(), value.c_str());
+    StoreKeys(h.settings(), section, values);
 }
 
-std::string Text(CWnd& page, int id) {
-    char text[2048] = "";
-    GetDlgItemTextA(page.m_hWnd, id, text, sizeof text);
-    return text;
-}
-
-int Count(CWnd& page, int id) { return static_cast<int>(SendDlgItemMessageA(page.m_hWnd, id, CB_GETCOUNT, 0, 0)); }
+std::string Text(CWnd& page, int id) { return ControlText(page, id); }
+int Count(CWnd& page, int id) { return ComboCount(page, id); }
 
 TEST(ReceivePage, StoredValuesLoadAndSaveBackUnchanged) {
     struct Case {

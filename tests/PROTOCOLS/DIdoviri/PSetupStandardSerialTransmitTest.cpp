@@ -14,6 +14,7 @@
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
+#include "support/PageValues.h"
 #include "support/PtyRig.h"
 #include "system/TempFolder.h"
 
@@ -26,29 +27,15 @@ const char* const kKeys[] = {"TRAN_CRLF",       "TRAN_STARTTRIG", "TRAN_ENDTRIG"
                              "TRAN_TIMEOUT",    "TRAN_DELAYLINES", "TRAN_WAITFORXON", "TRAN_WAITSTART",
                              "TRAN_STRIP0",     "TRAN_REMOVEWS",  "TRAN_TABTOSPACE", "TRAN_DOUBLELF"};
 
-using Values = std::map<std::string, std::string>;
+using Values = PageValues;
 
-Values StoredIn(PageHarness& h) {
-    Values values;
-    for (const char* key : kKeys) {
-        char text[2048] = "<none>";
-        if (h.settings().HasKey(kSection, key)) h.settings().GetString(kSection, key, text, sizeof text);
-        values[key] = text;
-    }
-    return values;
-}
-
+Values StoredIn(PageHarness& h) { return StoredKeys(h.settings(), kSection, kKeys); }
 void StoreIn(PageHarness& h, const Values& values, const char* section = kSection) {
-    for (const auto& [key, value] : values) h.settings().SetSingleLineString(section, key.c_str(), value.c_str());
+    StoreKeys(h.settings(), section, values);
 }
 
-std::string Text(CWnd& page, int id) {
-    char text[2048] = "";
-    GetDlgItemTextA(page.m_hWnd, id, text, sizeof text);
-    return text;
-}
-
-int Count(CWnd& page, int id) { return static_cast<int>(SendDlgItemMessageA(page.m_hWnd, id, CB_GETCOUNT, 0, 0)); }
+std::string Text(CWnd& page, int id) { return ControlText(page, id); }
+int Count(CWnd& page, int id) { return ComboCount(page, id); }
 
 TEST(TransmitPage, StoredValuesLoadAndSaveBackUnchanged) {
     struct Case {
