@@ -618,6 +618,30 @@ bool GIniFile::SetDeferred(bool deferred) {
     return old;
 }
 
+GIniFile::Held GIniFile::Hold() {
+    CSingleLock guard(&lock_, true);
+    Held held;
+    held.deferred = deferred_;
+    held.dirty = dirty_;
+    held.pending = pending_.size();
+    memcpy(held.section, currentSection_, sizeof held.section);
+    deferred_ = true;
+    return held;
+}
+
+void GIniFile::Release(const Held& held, bool keep) {
+    CSingleLock guard(&lock_, true);
+    if (!keep && pending_.size() >= held.pending) {
+        pending_.resize(held.pending);
+        dirty_ = held.dirty;
+        // The map holds the dropped changes: read the file again and replay
+        // what is left.
+        Unload();
+    }
+    memcpy(currentSection_, held.section, sizeof currentSection_);
+    SetDeferred(held.deferred);
+}
+
 void GIniFile::Save() {
     CSingleLock guard(&lock_, true);
     // A file that could not be read may be readable by now; without that

@@ -156,6 +156,22 @@ public:
     // through, retried like the open). True when nothing is left unsaved.
     bool WriteFile();
 
+    // ---- Holding changes back -------------------------------------------
+    // A dialog that may be cancelled holds the store: from Hold on, changes
+    // stay in memory (deferred mode) until Release. Release with keep
+    // restores the mode and current section Hold found (leaving immediate
+    // mode writes what changed meanwhile); without keep it first drops the
+    // changes made since Hold, so the file is never touched and the
+    // store's own earlier pending changes survive.
+    struct Held {
+        bool deferred = false;
+        bool dirty = false;
+        size_t pending = 0;
+        char section[129] = {};
+    };
+    Held Hold();
+    void Release(const Held& held, bool keep);
+
     // ---- Typed accessors ----------------------------------------------
     // Each has a form with an explicit section and one on the current
     // section. Readers store a missing key with its default text and write

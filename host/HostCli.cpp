@@ -24,6 +24,7 @@ const char kUsage[] =
     "  info              show the plug-in's identifier, version and product text\n"
     "  send FILE         send the NC program FILE to the machine\n"
     "  receive FILE      receive an NC program from the machine into FILE\n"
+    "  setup             show the plug-in's setup dialog on a settings file\n"
     "  help              show this text\n"
     "\n"
     "options of send and receive:\n"
@@ -44,6 +45,15 @@ const char kUsage[] =
     "  --monitor         print the data monitor: every chunk read from or written\n"
     "                    to the port, with its direction\n"
     "  --timeout S       end the transfer after S seconds (default 0: no limit)\n"
+    "options of setup:\n"
+    "  --settings FILE   the settings file the dialog shows and, on OK, writes\n"
+    "                    (required; a missing file is made on OK)\n"
+    "  --general FILE    the host's general settings (the port list's SERIALPORTS\n"
+    "                    keys); default General.ini beside this program\n"
+    "  --pictures DIR    show each page in turn, write DIR\\setup-N-NAME.png of the\n"
+    "                    dialog with that page, then cancel (nothing is written)\n"
+    "                    Setup prints whether each file changed; Cancel, Escape\n"
+    "                    and the close box change neither.\n"
     "options of every command:\n"
     "  --dll PATH        load the plug-in from PATH\n"
     "\n"
@@ -110,6 +120,7 @@ bool ParseHostArgs(int argc, char** argv, HostOptions& options, std::string& err
     if (command == "info") options.command = HostCommand::kInfo;
     else if (command == "send") options.command = HostCommand::kSend;
     else if (command == "receive") options.command = HostCommand::kReceive;
+    else if (command == "setup") options.command = HostCommand::kSetup;
     else if (command == "help" || command == "--help" || command == "-h") options.command = HostCommand::kHelp;
     else {
         error = "unknown command \"" + command + "\"";
@@ -139,6 +150,19 @@ bool ParseHostArgs(int argc, char** argv, HostOptions& options, std::string& err
         };
         if (arg == "--dll") {
             if (!value(options.dll)) return false;
+            continue;
+        }
+        if (options.command == HostCommand::kSetup) {
+            if (arg == "--settings") {
+                if (!value(options.settings)) return false;
+            } else if (arg == "--general") {
+                if (!value(options.general)) return false;
+            } else if (arg == "--pictures") {
+                if (!value(options.pictures)) return false;
+            } else {
+                error = "\"" + arg + "\" does not go with setup";
+                return false;
+            }
             continue;
         }
         if (!transfer) {
@@ -180,6 +204,10 @@ bool ParseHostArgs(int argc, char** argv, HostOptions& options, std::string& err
         }
     }
 
+    if (options.command == HostCommand::kSetup && options.settings.empty()) {
+        error = "setup needs --settings FILE";
+        return false;
+    }
     if (!transfer) return true;
     if (!fileGiven) {
         error = command + " needs a FILE";

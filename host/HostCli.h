@@ -10,13 +10,15 @@
 #include "config/GIniFile.h"
 #include "serial/RunRecord.h"
 
-enum class HostCommand { kNone, kHelp, kInfo, kSend, kReceive };
+enum class HostCommand { kNone, kHelp, kInfo, kSend, kReceive, kSetup };
 
 struct HostOptions {
     HostCommand command = HostCommand::kNone;
     std::string file;      // send: the program; receive: the target
     std::string dll;       // "" = DIdoviri.dll beside the program
     std::string settings;  // settings file (section "STANDARDSERIAL")
+    std::string general;   // setup: the host's general settings file; "" = General.ini beside the program
+    std::string pictures;  // setup: the folder for a PNG of each page; "" = the user works the dialog
     std::string port;      // COMPORT for this run only; "" = the settings file's
     // Record start line: negative starts at the start trigger of the
     // settings, or at the beginning when none is set; that is the default,

@@ -96,6 +96,12 @@ constexpr CatalogRow kEnglish[] = {
     {2576, "Standard ISO 3D"},
     {2577, "Standard ISO Turning"},
     {kMsgProductText, "Standard serial DNC protocol"},
+    // The setup dialog.
+    {336, "Default"},
+    {345, "Cancel"},
+    {349, "OK"},
+    {353, "Help"},
+    {354, "Protocol settings"},
     // The setup pages.
     {390, "Version"},
     {475, "Copyright"},
@@ -247,6 +253,8 @@ bool PluginHost::Load(const std::string& path) {
         lastError_ = GetLastError();
         return false;
     }
+    // A plug-in without a setup dialog still transfers.
+    get(ProtocolSetup, "ProtocolSetup");
     return true;
 }
 

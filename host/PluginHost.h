@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "serial/RunRecord.h"
+
+class GIniFile;
 #include "system/Owned.h"
 
 // The host's English catalog, by message number: read from the catalog file
@@ -83,6 +85,8 @@ public:
     int (*ProtocolRun)(RunRecord*) = nullptr;
     int (*ProtocolStatus)() = nullptr;
     int (*ProtocolStop)(RunRecord*) = nullptr;
+    // Null when the plug-in has no setup dialog.
+    void (*ProtocolSetup)(GIniFile* settings, GIniFile* general) = nullptr;
 
     HostCatalog catalog;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/HostCli.h"
+#include "host/HostSetup.h"
 #include "host/HostTransfer.h"
 #include "host/PluginHost.h"
 #include "system/ErrorNumbers.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     if (init != 0) {
         fprintf(stderr, "didoviri-host: the plug-in refused the host's catalog (DllInit %d)\n", init);
         return kExitPlugin;
+    }
+    if (options.command == HostCommand::kSetup) {
+        SetupIo io;
+        io.print = PrintLine;
+        return RunSetup(host, options, io);
     }
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     TransferIo io;

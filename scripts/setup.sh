@@ -13,7 +13,7 @@ cryptopp=$cache/cryptopp-8.7
 sudo_cmd() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-          wine wine64 fonts-wine xvfb xauth socat googletest dpkg-dev make)
+          wine wine64 fonts-wine xvfb xauth socat xdotool googletest dpkg-dev make)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "PROTOCOLS/DIdoviri/DSetupMain.h"
 #include "platform/Afx.h"
 #include "serial/RunResults.h"
 #include "serial/StdSerial.h"
@@ -58,3 +59,5 @@ int ProtocolStop(RunRecord* record) {
     record->engine = nullptr;
     return 0;
 }
+
+void ProtocolSetup(GIniFile* settings, GIniFile* general) { RunProtocolSetup(settings, general); }

@@ -3,6 +3,8 @@
 
 #include "serial/RunRecord.h"
 
+class GIniFile;
+
 constexpr int kPluginVersion = 250124;
 
 extern "C" {
@@ -16,4 +18,7 @@ int ProtocolRun(RunRecord* record);
 int ProtocolStatus();
 // Ends the transfer and frees the engine; 1 when the record has none.
 int ProtocolStop(RunRecord* record);
+// Shows the setup dialog on the host's settings store and general store;
+// on OK the pages' keys are in the stores when it returns.
+void ProtocolSetup(GIniFile* settings, GIniFile* general);
 }

@@ -327,6 +327,57 @@ TEST_F(IniStore, DeferredModeKeepsItsChangesWhenTheFileChanges) {
     EXPECT_EQ(other.GetValue("Window", "Width", ""), "640");
 }
 
+// A held store: what a cancelled dialog did never reaches the file, what an
+// accepted one did does, and the store is left in the mode it had.
+struct HoldCase {
+    const char* name;
+    bool deferredBefore;
+    bool keep;
+};
+
+TEST_F(IniStore, HoldKeepsChangesOutOfTheFileUntilReleased) {
+    const HoldCase cases[] = {
+        {"immediate, dropped", false, false},
+        {"immediate, kept", false, true},
+        {"deferred, dropped", true, false},
+        {"deferred, kept", true, true},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(path, kHostSettings);
+        GIniFile ini(path.c_str());
+        ini.SetDeferred(c.deferredBefore);
+        ini.SetSection("OUTSIDE");
+        if (c.deferredBefore) ini.SetValue("STANDARDSERIAL", "OWN", "host");  // the store's own change
+        GIniFile::Held held = ini.Hold();
+        ini.SetSection("STANDARDSERIAL");
+        ini.SetValue("STANDARDSERIAL", "BAUDRATE", "9600");
+        EXPECT_EQ(ini.GetValue("INFO", "DESCRIPTION", ""), "");  // a reader stores the missing key
+        EXPECT_EQ(ReadRaw(path), kHostSettings);
+        ini.Release(held, c.keep);
+
+        EXPECT_STREQ(ini.GetCurrentSection(), "OUTSIDE");
+        EXPECT_EQ(ini.SetDeferred(false), c.deferredBefore);  // the mode Hold found; leaving saves
+        GIniFile reread(path.c_str());
+        EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "BAUDRATE", "?"), c.keep ? "9600" : "19200");
+        EXPECT_EQ(reread.HasKey("INFO", "DESCRIPTION"), c.keep);
+        EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "OWN", "none"), c.deferredBefore ? "host" : "none");
+    }
+}
+
+TEST_F(IniStore, DroppedHoldLeavesAnImmediateStoreUnwritten) {
+    WriteRaw(path, kHostSettings);
+    GIniFile ini(path.c_str());
+    GIniFile::Held held = ini.Hold();
+    ini.SetValue("STANDARDSERIAL", "COMPORT", "COM9");
+    ini.Release(held, false);
+    EXPECT_FALSE(ini.IsDirty());
+    EXPECT_EQ(ini.GetValue("STANDARDSERIAL", "COMPORT", ""), "COM3");  // read again from the file
+    EXPECT_EQ(ReadRaw(path), kHostSettings);
+    ini.SetValue("STANDARDSERIAL", "COMPORT", "COM4");  // immediate again
+    EXPECT_NE(ReadRaw(path).find("COM4"), std::string::npos);
+}
+
 TEST_F(IniStore, TwoStoresOnOneFileSeeEachOthersSaves) {
     GIniFile a(path.c_str());
     GIniFile b(path.c_str());

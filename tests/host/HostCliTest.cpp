@@ -59,6 +59,8 @@ TEST(HostCli, ParsesCommandsAndOptions) {
         {"receive out.nc --port COM3 --timeout 0", HostCommand::kReceive, "out.nc", "", "COM3", -1, -1, 0, false, ""},
         {"receive out.nc --settings a.ini --port my_port-1.x --monitor", HostCommand::kReceive, "out.nc", "a.ini",
          "my_port-1.x", -1, -1, 0, true, ""},
+        {"setup --settings s.ini", HostCommand::kSetup, "", "s.ini", "", -1, -1, 0, false, ""},
+        {"setup --dll D.dll --settings s.ini", HostCommand::kSetup, "", "s.ini", "", -1, -1, 0, false, "D.dll"},
         // the last of a repeated option counts
         {"send p.nc --port COM1 --port COM2", HostCommand::kSend, "p.nc", "", "COM2", -1, -1, 0, false, ""},
     };
@@ -77,6 +79,19 @@ TEST(HostCli, ParsesCommandsAndOptions) {
         EXPECT_EQ(options.monitor, row.monitor);
         EXPECT_EQ(options.dll, row.dll);
     }
+}
+
+TEST(HostCli, SetupTakesItsFilesAndPictureFolder) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse("setup --settings s.ini --general g.ini --pictures C:\\pics", options, error)) << error;
+    EXPECT_EQ(options.command, HostCommand::kSetup);
+    EXPECT_EQ(options.settings, "s.ini");
+    EXPECT_EQ(options.general, "g.ini");
+    EXPECT_EQ(options.pictures, "C:\\pics");
+    ASSERT_TRUE(Parse("setup --settings s.ini", options, error)) << error;
+    EXPECT_EQ(options.general, "");
+    EXPECT_EQ(options.pictures, "");
 }
 
 TEST(HostCli, RefusesBadCommandLines) {
@@ -106,6 +121,13 @@ TEST(HostCli, RefusesBadCommandLines) {
         {"send p.nc --port COM1 --timeout 1.5", "--timeout takes a whole number", "seconds only"},
         {"receive o.nc --port COM1 --start 2", "--start and --end go with send only", "a reception has no lines to skip"},
         {"receive o.nc --port COM1 --end 2", "--start and --end go with send only", "nor an end line"},
+        {"setup", "setup needs --settings FILE", "nothing to edit"},
+        {"setup --general g.ini", "setup needs --settings FILE", "the general file alone"},
+        {"setup --settings s.ini --port COM1", "does not go with setup", "the dialog chooses the port"},
+        {"setup --settings s.ini p.nc", "does not go with setup", "no program"},
+        {"setup --settings", "--settings needs a value", "value missing"},
+        {"setup --settings s.ini --pictures", "--pictures needs a value", "no folder"},
+        {"send p.nc --port COM1 --general g.ini", "unknown option \"--general\"", "setup only"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.line) + " (" + row.why + ")");

@@ -1,0 +1,247 @@
+// The setup command.
+#include "host/HostSetup.h"
+
+#include <commctrl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "config/GIniFile.h"
+#include "host/PngFile.h"
+
+namespace {
+
+constexpr char kMainClass[] = "DidoviriHostMain";
+constexpr int kTreeId = 22712;
+// How long a page is given to paint before its picture is taken, and how
+// long the dialog may take to appear.
+constexpr UINT kPictureTickMs = 100;
+constexpr int kPaintTicks = 5;
+constexpr int kAppearTicks = 300;
+
+// A file's bytes, or nothing when it does not exist.
+std::optional<std::string> FileBytes(const std::string& path) {
+    FILE* in = fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    fclose(in);
+    return bytes;
+}
+
+struct MainWindowState {
+    const SetupIo* io = nullptr;
+};
+
+LRESULT CALLBACK MainProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kHostHelpRequest) {
+        auto* state = reinterpret_cast<MainWindowState*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+        const char* topic = reinterpret_cast<const char*>(wParam);
+        char line[600];
+        snprintf(line, sizeof line, "help topic: %.512s (command 0x%lX)", topic ? topic : "(none)",
+                 static_cast<unsigned long>(lParam));
+        if (state != nullptr && state->io->print) state->io->print(line);
+        return kHostHelpShown;
+    }
+    return DefWindowProcA(wnd, message, wParam, lParam);
+}
+
+// The host's main window: the dialog's owner and the receiver of help
+// requests. Never shown; destroyed with the object.
+class MainWindow {
+public:
+    explicit MainWindow(const SetupIo& io) {
+        state_.io = &io;
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = MainProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kMainClass;
+        RegisterClassA(&wc);  // fails harmlessly when registered already
+        wnd_ = CreateWindowExA(0, kMainClass, "didoviri-host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+        if (wnd_) SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state_));
+    }
+    ~MainWindow() {
+        if (wnd_) DestroyWindow(wnd_);
+    }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    HWND get() const { return wnd_; }
+
+private:
+    MainWindowState state_;
+    HWND wnd_ = nullptr;
+};
+
+// ---- Pictures: a timer of this thread works the dialog from inside its
+// modal loop, one step per tick.
+
+struct PictureRun {
+    std::string folder;
+    const SetupIo* io = nullptr;
+    HWND dialog = nullptr;
+    std::vector<HTREEITEM> items;
+    size_t next = 0;       // the page to select next
+    int wait = 0;          // ticks until the shown page is taken
+    int ticks = 0;
+    int written = 0;
+    bool failed = false;
+    bool done = false;
+};
+PictureRun* g_run = nullptr;
+
+BOOL CALLBACK FindThreadDialog(HWND wnd, LPARAM param) {
+    auto* found = reinterpret_cast<HWND*>(param);
+    if (IsWindowVisible(wnd) && GetDlgItem(wnd, kTreeId) != nullptr) {
+        *found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A message box of the plug-in in front of the dialog (the port page's "no
+// serial port"): printed and answered, so the run goes on.
+BOOL CALLBACK AnswerBox(HWND wnd, LPARAM) {
+    char cls[16] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (!IsWindowVisible(wnd) || strcmp(cls, "#32770") != 0 || GetDlgItem(wnd, kTreeId) != nullptr) return TRUE;
+    char text[512] = {};
+    GetDlgItemTextA(wnd, 0xFFFF, text, sizeof text);
+    if (g_run && g_run->io->print) g_run->io->print(std::string("message box: ") + text);
+    PostMessageA(wnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+    char text[256] = {};
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    return text;
+}
+
+void Finish(PictureRun& run) {
+    run.done = true;
+    if (run.dialog) PostMessageA(run.dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_run == nullptr || g_run->done) return;
+    PictureRun& run = *g_run;
+    EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+    if (run.dialog == nullptr) {
+        EnumThreadWindows(GetCurrentThreadId(), FindThreadDialog, reinterpret_cast<LPARAM>(&run.dialog));
+        if (run.dialog == nullptr) {
+            if (++run.ticks > kAppearTicks) {
+                run.failed = true;
+                run.done = true;
+                if (run.io->print) run.io->print("pictures: the setup dialog did not appear");
+            }
+            return;
+        }
+        HWND tree = GetDlgItem(run.dialog, kTreeId);
+        for (auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+             item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                             reinterpret_cast<LPARAM>(item))))
+            run.items.push_back(item);
+        run.wait = kPaintTicks;
+        return;
+    }
+    if (--run.wait > 0) return;
+    HWND tree = GetDlgItem(run.dialog, kTreeId);
+    if (run.next > 0) {
+        // The page selected on the last step has painted: take it.
+        HTREEITEM shown = run.items[run.next - 1];
+        RedrawWindow(run.dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::string path =
+            run.folder + "\\" + PictureName(static_cast<int>(run.next), TreeItemText(tree, shown));
+        if (WriteWindowPng(run.dialog, path)) {
+            ++run.written;
+            if (run.io->print) run.io->print("picture: " + path);
+        } else {
+            run.failed = true;
+            if (run.io->print) run.io->print("picture: could not write " + path);
+        }
+    }
+    if (run.next >= run.items.size()) {
+        Finish(run);
+        return;
+    }
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(run.items[run.next]));
+    ++run.next;
+    run.wait = kPaintTicks;
+}
+
+void ReportFile(const SetupIo& io, const char* what, const std::string& path,
+                const std::optional<std::string>& before) {
+    const bool changed = FileBytes(path) != before;
+    if (io.print) io.print(std::string(what) + (changed ? " changed: " : " unchanged: ") + path);
+}
+
+}  // namespace
+
+std::string DefaultGeneralPath() { return PluginHost::ExeFolder() + "\\General.ini"; }
+
+std::string PictureName(int number, const std::string& pageName) {
+    std::string slug;
+    for (unsigned char c : pageName) {
+        if (isalnum(c)) {
+            slug += static_cast<char>(tolower(c));
+        } else if (!slug.empty() && slug.back() != '-') {
+            slug += '-';
+        }
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    if (slug.empty()) slug = "page";
+    return "setup-" + std::to_string(number) + "-" + slug + ".png";
+}
+
+int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io) {
+    if (host.ProtocolSetup == nullptr) {
+        if (io.print) io.print("error: the plug-in has no setup dialog (no ProtocolSetup)");
+        return kExitPlugin;
+    }
+    const std::string generalPath = options.general.empty() ? DefaultGeneralPath() : options.general;
+    for (const std::string* path : {&options.settings, &generalPath}) {
+        std::string refusal = SettingsRefusal(CheckSettingsFile(path->c_str()), *path);
+        if (!refusal.empty()) {
+            if (io.print) io.print("error: " + refusal);
+            return kExitError;
+        }
+    }
+    if (!options.pictures.empty() && !CreateDirectoryA(options.pictures.c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (io.print) io.print("error: the folder " + options.pictures + " cannot be made");
+        return kExitError;
+    }
+    const std::optional<std::string> settingsBefore = FileBytes(options.settings);
+    const std::optional<std::string> generalBefore = FileBytes(generalPath);
+
+    PictureRun run;
+    {
+        MainWindow main(io);
+        GIniFile settings(options.settings.c_str());
+        GIniFile general(generalPath.c_str());
+        UINT_PTR timer = 0;
+        if (!options.pictures.empty()) {
+            run.folder = options.pictures;
+            run.io = &io;
+            g_run = &run;
+            timer = SetTimer(nullptr, 0, kPictureTickMs, PictureTick);
+        }
+        host.ProtocolSetup(&settings, &general);
+        if (timer) KillTimer(nullptr, timer);
+        g_run = nullptr;
+    }
+    ReportFile(io, "settings", options.settings, settingsBefore);
+    ReportFile(io, "general", generalPath, generalBefore);
+    if (!options.pictures.empty() && (run.failed || run.written == 0)) return kExitError;
+    return kExitFinished;
+}

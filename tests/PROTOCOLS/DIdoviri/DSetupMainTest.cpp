@@ -1,0 +1,289 @@
+// The setup dialog in this process, shown modally and worked from inside
+// its loop by SetupDriver, on two stores of temporary files.
+#include "PROTOCOLS/DIdoviri/DSetupMain.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PROTOCOLS/DIdoviri/SetupState.h"
+#include "config/GIniFile.h"
+#include "controls/help/ContextHelp.h"
+#include "platform/Afx.h"
+#include "support/BoxRecorder.h"
+#include "support/SetupDriver.h"
+#include "support/TestCatalog.h"
+#include "system/TempFolder.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const char kSettings[] = "\r\n[STANDARDSERIAL]\r\nCOMPORT         = COM1\r\n\r\n";
+const char kGeneral[] = "\r\n[SERIALPORTS]\r\nUSER0           = COM1\r\n\r\n";
+
+class SetupDialog : public testing::Test {
+protected:
+    SetupDialog() {
+        settingsPath = folder.Write("Settings.ini", kSettings);
+        generalPath = folder.Write("General.ini", kGeneral);
+        settings = std::make_unique<GIniFile>(settingsPath.c_str());
+        general = std::make_unique<GIniFile>(generalPath.c_str());
+    }
+    // Runs the dialog with the steps; the dialog must have closed itself.
+    void Run(std::vector<SetupDriver::Step> steps) {
+        const size_t count = steps.size();
+        SetupDriver driver(std::move(steps));
+        RunProtocolSetup(settings.get(), general.get());
+        EXPECT_TRUE(driver.DialogSeen());
+        EXPECT_EQ(driver.StepsRun(), count);
+        EXPECT_FALSE(driver.LeftOpen());
+        EXPECT_THAT(driver.Boxes(), ::testing::IsEmpty());
+    }
+    std::string SettingsText() const { return TempFolder::Read(settingsPath); }
+
+    TestCatalog catalog;
+    BoxRecorder boxes;
+    TempFolder folder;
+    std::string settingsPath, generalPath;
+    std::unique_ptr<GIniFile> settings, general;
+};
+
+template <typename T>
+T* Object(HWND dialog, int id) {
+    return dynamic_cast<T*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, id)));
+}
+
+TEST_F(SetupDialog, TreeHoldsTheFivePagesAndTheCaptionFollowsTheSelection) {
+    std::vector<std::string> names, captions;
+    Run({
+        [&](HWND d) {
+            names = SetupDriver::PageNames(d);
+            captions.push_back(Object<WGradientStatic>(d, DSetupMain::kCaptionId)->GetText().GetString());
+            SetupDriver::SelectPage(d, 3);
+            captions.push_back(Object<WGradientStatic>(d, DSetupMain::kCaptionId)->GetText().GetString());
+            EXPECT_EQ(GetDlgCtrlID(GetWindow(SetupDriver::ShownPage(d), GW_CHILD)) != 0, true);
+        },
+        [&](HWND d) { SetupDriver::Click(d, IDCANCEL); },
+    });
+    EXPECT_THAT(names, ElementsAre("COM port", "Transmit", "Receive", "Folders", "Version"));
+    EXPECT_THAT(captions, ElementsAre("COM port", "Folders"));
+}
+
+TEST_F(SetupDialog, ButtonsAndTitleComeFromTheCatalogAndTheSettings) {
+    settings->SetValue("INFO", "DESCRIPTION", "Lathe 3");
+    std::vector<std::string> texts;
+    bool logoShown = true;
+    Run({
+        [&](HWND d) {
+            char text[256];
+            for (int id : {0, DSetupMain::kDefaultId, IDOK, IDCANCEL, DSetupMain::kHelpId}) {
+                GetWindowTextA(id ? GetDlgItem(d, id) : d, text, sizeof text);
+                texts.push_back(text);
+            }
+            logoShown = IsWindowVisible(GetDlgItem(d, DSetupMain::kLogoId));
+            EXPECT_NE(Object<WLogoPainter>(d, DSetupMain::kLogoId)->Bitmap(), nullptr);
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    EXPECT_THAT(texts, ElementsAre("Protocol settings: Lathe 3", "Default", "OK", "Cancel", "Help"));
+    EXPECT_FALSE(logoShown);
+}
+
+TEST_F(SetupDialog, AMissingDescriptionEndsTheTitleAfterThePrefixAndOkAddsTheKey) {
+    std::string title;
+    Run({[&](HWND d) {
+        char text[256];
+        GetWindowTextA(d, text, sizeof text);
+        title = text;
+        SetupDriver::Click(d, IDOK);
+    }});
+    EXPECT_EQ(title, "Protocol settings: ");
+    GIniFile reread(settingsPath.c_str());
+    EXPECT_TRUE(reread.HasKey("INFO", "DESCRIPTION"));
+}
+
+TEST_F(SetupDialog, SelectingAPageAgainKeepsItsEdits) {
+    std::string shown;
+    Run({
+        [&](HWND d) { SetupDriver::SelectPage(d, 1); },
+        [&](HWND d) {
+            SetDlgItemTextA(SetupDriver::ShownPage(d), PSetupStandardSerialTransmit::kTimeoutId, "17");
+            SetupDriver::SelectPage(d, 0);
+        },
+        [&](HWND d) { SetupDriver::SelectPage(d, 1); },
+        [&](HWND d) {
+            char text[32];
+            GetDlgItemTextA(SetupDriver::ShownPage(d), PSetupStandardSerialTransmit::kTimeoutId, text, sizeof text);
+            shown = text;
+            SetupDriver::Click(d, IDOK);
+        },
+    });
+    EXPECT_EQ(shown, "17");
+    GIniFile reread(settingsPath.c_str());
+    EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "TRAN_TIMEOUT", ""), "17");
+}
+
+TEST_F(SetupDialog, DefaultOnTheVersionPageChangesNothing) {
+    std::string before, after;
+    Run({
+        [&](HWND d) { SetupDriver::SelectPage(d, 4); },
+        [&](HWND d) {
+            char text[256];
+            GetDlgItemTextA(SetupDriver::ShownPage(d), PSetupShowVersion::kVersionId, text, sizeof text);
+            before = text;
+            SetupDriver::Click(d, DSetupMain::kDefaultId);
+            GetDlgItemTextA(SetupDriver::ShownPage(d), PSetupShowVersion::kVersionId, text, sizeof text);
+            after = text;
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(SettingsText(), kSettings);
+}
+
+TEST_F(SetupDialog, TabFromTheTreeEntersTheSelectedPage) {
+    bool treeHadFocus = false, inPage = false;
+    Run({
+        [&](HWND d) {
+            SetupDriver::SelectPage(d, 2);
+            SetFocus(SetupDriver::Tree(d));
+            treeHadFocus = GetFocus() == SetupDriver::Tree(d);
+            SetupDriver::Key(SetupDriver::Tree(d), VK_TAB);
+        },
+        [&](HWND d) {
+            HWND page = SetupDriver::ShownPage(d);
+            inPage = page != nullptr && IsChild(page, GetFocus());
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    ASSERT_TRUE(treeHadFocus);
+    EXPECT_TRUE(inPage) << "the focus stayed outside the page";
+}
+
+TEST_F(SetupDialog, HelpOnTheDialogItselfShowsNothing) {
+    LRESULT answer = 0;
+    Run({[&](HWND d) {
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.hItemHandle = d;
+        answer = SendMessageA(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        SetupDriver::Click(d, IDCANCEL);
+    }});
+    EXPECT_EQ(answer, TRUE);
+}
+
+// The host's main window of this thread: it records the help topics asked for.
+std::vector<std::string> g_topics;
+LRESULT CALLBACK HostMain(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kHelpRequestMessage) {
+        g_topics.push_back(reinterpret_cast<const char*>(wParam));
+        return kHelpRequestHandled;
+    }
+    return DefWindowProcA(wnd, message, wParam, lParam);
+}
+
+TEST_F(SetupDialog, TheHelpButtonAsksTheHostForTheSelectedPagesTopic) {
+    g_topics.clear();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = HostMain;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SetupDialogTestHost";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, wc.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    ASSERT_NE(main, nullptr);
+    AfxAttachCurrentThread();
+    ASSERT_EQ(AfxGetMainWnd(), main);
+    Run({
+        [&](HWND d) { SetupDriver::Click(d, DSetupMain::kHelpId); },
+        [&](HWND d) { SetupDriver::SelectPage(d, 3); },
+        [&](HWND d) {
+            SetupDriver::Click(d, DSetupMain::kHelpId);
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    DestroyWindow(main);
+    EXPECT_THAT(g_topics, ElementsAre("edit_dnc_comport", "edit_dnc_dirs"));
+}
+
+// ---- Refusals ----------------------------------------------------------------
+
+TEST_F(SetupDialog, WithoutACatalogOrASettingsStoreNothingIsShown) {
+    struct Case {
+        const char* name;
+        bool catalog;
+        bool settingsStore;
+    };
+    for (const Case& c : {Case{"before DllInit", false, true}, Case{"no settings store", true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.catalog) ResetMessageCatalogForTests();
+        SetupDriver driver({[](HWND d) { SetupDriver::Click(d, IDCANCEL); }});
+        RunProtocolSetup(c.settingsStore ? settings.get() : nullptr, general.get());
+        EXPECT_FALSE(driver.DialogSeen());
+        EXPECT_EQ(SettingsText(), kSettings);
+        EXPECT_EQ(TheSetupState().settings, nullptr);
+        KeepMessageCatalog(catalog.catalog.Table());
+    }
+}
+
+TEST_F(SetupDialog, ASecondCallWhileOpenReturnsAtOnceAndTakesNothingOver) {
+    TempFolder other;
+    const std::string otherPath = other.Write("Other.ini", kSettings);
+    GIniFile otherStore(otherPath.c_str());
+    bool returned = false;
+    GIniFile* seen = nullptr;
+    Run({[&](HWND d) {
+        RunProtocolSetup(&otherStore, &otherStore);
+        returned = true;
+        seen = TheSetupState().settings;
+        SetupDriver::Click(d, IDOK);
+    }});
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(seen, settings.get());
+    EXPECT_EQ(TempFolder::Read(otherPath), kSettings);
+    EXPECT_EQ(TheSetupState().settings, nullptr) << "no pointer is kept after the call";
+    EXPECT_EQ(TheSetupState().general, nullptr);
+}
+
+// A page whose window the system refuses to make: the CBT hook refuses
+// the second page dialog made inside the page frame.
+HHOOK g_refuseHook = nullptr;
+int g_pagesMade = 0;
+LRESULT CALLBACK RefuseSecondPage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (create->hwndParent != nullptr && GetDlgCtrlID(create->hwndParent) == DSetupMain::kFrameId &&
+            ++g_pagesMade == 2)
+            return 1;
+    }
+    (void)wParam;
+    return CallNextHookEx(g_refuseHook, code, wParam, lParam);
+}
+
+TEST_F(SetupDialog, APageThatCannotBeMadeIsLeftOut) {
+    g_pagesMade = 0;
+    g_refuseHook = SetWindowsHookExA(WH_CBT, RefuseSecondPage, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_refuseHook, nullptr);
+    std::vector<std::string> names;
+    Run({
+        [&](HWND d) {
+            names = SetupDriver::PageNames(d);
+            UnhookWindowsHookEx(g_refuseHook);
+            g_refuseHook = nullptr;
+            SetupDriver::SelectPage(d, 1);
+        },
+        [&](HWND d) { SetupDriver::Click(d, IDOK); },
+    });
+    if (g_refuseHook) UnhookWindowsHookEx(g_refuseHook);
+    EXPECT_THAT(names, ElementsAre("COM port", "Receive", "Folders", "Version"));
+    GIniFile reread(settingsPath.c_str());
+    EXPECT_TRUE(reread.HasKey("STANDARDSERIAL", "RECV_TIMEOUT"));
+    EXPECT_FALSE(reread.HasKey("STANDARDSERIAL", "TRAN_CRLF")) << "the missing transmit page saved";
+}
+
+}  // namespace
