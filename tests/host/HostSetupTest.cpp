@@ -1,0 +1,270 @@
+// The setup command of the stand-in host with the shipped DLL: the dialog
+// worked from inside its loop (SetupDriver), the files checked afterwards.
+#include "host/HostSetup.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/GIniFile.h"
+#include "support/PtyRig.h"
+#include "support/SetupDriver.h"
+#include "support/TestPrograms.h"
+#include "system/TempFolder.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Ids of the dialog and its pages, as the plug-in's templates give them.
+constexpr int kHelpButton = 22710;
+constexpr int kDefaultButton = 22701;
+constexpr int kTransmitTimeout = 22771;  // TRAN_TIMEOUT on the transmit page
+constexpr int kTransmitLineEnd = 22758;  // TRAN_CRLF
+constexpr int kBaudRate = 22717;         // BAUDRATE on the port page
+
+const char kSettings[] = "\r\n[STANDARDSERIAL]\r\nCOMPORT         = COM1\r\n\r\n";
+const char kGeneral[] = "\r\n[SERIALPORTS]\r\nUSER0           = COM1\r\n\r\n";
+
+class HostSetup : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.Load()) << "error " << host.LastError();
+        ASSERT_NE(host.ProtocolSetup, nullptr) << "the DLL exports ProtocolSetup";
+        ASSERT_EQ(host.DllInit(host.catalog.Table()), 0);
+        options.command = HostCommand::kSetup;
+        options.settings = folder.Write("Settings.ini", kSettings);
+        options.general = folder.Write("General.ini", kGeneral);
+    }
+    int Run(std::vector<SetupDriver::Step> steps) {
+        const size_t count = steps.size();
+        SetupDriver driver(std::move(steps));
+        SetupIo io;
+        io.print = [this](const std::string& line) { lines.push_back(line); };
+        const int exit = RunSetup(host, options, io);
+        EXPECT_TRUE(driver.DialogSeen());
+        EXPECT_EQ(driver.StepsRun(), count);
+        EXPECT_FALSE(driver.LeftOpen());
+        EXPECT_THAT(driver.Boxes(), ::testing::IsEmpty());
+        return exit;
+    }
+    std::string Stored(const char* key) {
+        GIniFile reread(options.settings.c_str());
+        return reread.HasKey("STANDARDSERIAL", key) ? reread.GetValue("STANDARDSERIAL", key, "") : "(none)";
+    }
+
+    PluginHost host;
+    TempFolder folder;
+    HostOptions options;
+    std::vector<std::string> lines;
+};
+
+// Pages shown on a file that lacks their keys, an edit, then the dialog
+// closed one way or another: only OK writes, and then only shown pages.
+TEST_F(HostSetup, OnlyOkWritesAndCancelEscapeAndTheCloseBoxLeaveBothFiles) {
+    struct Case {
+        const char* name;
+        SetupDriver::Step close;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"OK", [](HWND d) { SetupDriver::Click(d, IDOK); }, true},
+        {"Cancel", [](HWND d) { SetupDriver::Click(d, IDCANCEL); }, false},
+        {"Escape",
+         [](HWND d) {
+             SetFocus(SetupDriver::Tree(d));
+             SetupDriver::Key(SetupDriver::Tree(d), VK_ESCAPE);
+         },
+         false},
+        {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::WriteFile(options.settings, kSettings);
+        TempFolder::WriteFile(options.general, kGeneral);
+        lines.clear();
+        EXPECT_EQ(Run({
+                      [](HWND d) { SetupDriver::SelectPage(d, 1); },
+                      [](HWND d) {
+                          SetDlgItemTextA(SetupDriver::ShownPage(d), kTransmitTimeout, "9");
+                          SetupDriver::SelectPage(d, 2);
+                      },
+                      c.close,
+                  }),
+                  kExitFinished);
+        if (c.writes) {
+            EXPECT_EQ(Stored("TRAN_TIMEOUT"), "9");
+            EXPECT_EQ(Stored("RECV_TIMEOUT"), "5000");  // shown, so saved
+            EXPECT_EQ(Stored("BAUDRATE"), "9600");
+            EXPECT_FALSE(GIniFile(options.settings.c_str()).HasSection("DIRECTORIES"))
+                << "the folders page was never shown";
+            EXPECT_THAT(lines, Contains("settings changed: " + options.settings));
+        } else {
+            EXPECT_EQ(TempFolder::Read(options.settings), kSettings);
+            EXPECT_THAT(lines, Contains("settings unchanged: " + options.settings));
+        }
+        if (!c.writes) {
+            EXPECT_EQ(TempFolder::Read(options.general), kGeneral);
+            EXPECT_THAT(lines, Contains("general unchanged: " + options.general));
+        }
+    }
+}
+
+TEST_F(HostSetup, OkAtOnceSavesThePortPageOnly) {
+    Run({[](HWND d) { SetupDriver::Click(d, IDOK); }});
+    EXPECT_EQ(Stored("COMPORT"), "COM1");
+    EXPECT_EQ(Stored("BAUDRATE"), "9600");
+    for (const char* key : {"TRAN_CRLF", "TRAN_TIMEOUT", "RECV_TIMEOUT", "RECV_CRLF"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Stored(key), "(none)");
+    }
+}
+
+TEST_F(HostSetup, TheTitleNamesTheMachineOfTheSettings) {
+    TempFolder::WriteFile(options.settings, std::string(kSettings) + "[INFO]\r\nDESCRIPTION = Mill 2\r\n");
+    std::string title;
+    Run({[&](HWND d) {
+        char text[256] = {};
+        GetWindowTextA(d, text, sizeof text);
+        title = text;
+        SetupDriver::Click(d, IDCANCEL);
+    }});
+    EXPECT_EQ(title, "Protocol settings: Mill 2");
+}
+
+TEST_F(HostSetup, DefaultPutsThePagesDefaultsBackBeforeOk) {
+    std::string shown;
+    Run({
+        [](HWND d) { SetupDriver::SelectPage(d, 1); },
+        [&](HWND d) {
+            HWND page = SetupDriver::ShownPage(d);
+            SetDlgItemTextA(page, kTransmitTimeout, "9");
+            SetupDriver::Click(d, kDefaultButton);
+            char text[32] = {};
+            GetDlgItemTextA(page, kTransmitTimeout, text, sizeof text);
+            shown = text;
+            SetupDriver::Click(d, IDOK);
+        },
+    });
+    EXPECT_EQ(shown, "0");
+    EXPECT_EQ(Stored("TRAN_TIMEOUT"), "0");
+}
+
+TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
+    bool tipShown = false;
+    Run({
+        [](HWND d) { SetupDriver::Click(d, kHelpButton); },
+        [](HWND d) { SetupDriver::SelectPage(d, 1); },
+        [](HWND d) { SetupDriver::Click(d, kHelpButton); },
+        [](HWND d) {
+            SetupDriver::SelectPage(d, 0);
+            HWND page = SetupDriver::ShownPage(d);
+            HELPINFO info{};
+            info.cbSize = sizeof info;
+            info.iContextType = HELPINFO_WINDOW;
+            info.iCtrlId = kBaudRate;
+            info.hItemHandle = GetDlgItem(page, kBaudRate);
+            SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        },
+        [&](HWND d) {
+            HWND tip = FindWindowA("WHtmlTip", nullptr);
+            tipShown = tip != nullptr && IsWindowVisible(tip);
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    EXPECT_THAT(lines, Contains("help topic: edit_dnc_comport (command 0xF001)"));
+    EXPECT_THAT(lines, Contains("help topic: edit_dnc_transmit (command 0xF001)"));
+    EXPECT_TRUE(tipShown) << "F1 on the baud rate shows its text";
+    EXPECT_EQ(FindWindowA("WHtmlTip", nullptr), nullptr) << "the tip closes with the dialog";
+}
+
+TEST_F(HostSetup, ASecondSetupWhileTheDialogIsOpenReturnsAtOnce) {
+    const std::string otherPath = folder.Write("Other.ini", kSettings);
+    GIniFile other(otherPath.c_str());
+    int dialogs = 0;
+    Run({[&](HWND d) {
+        host.ProtocolSetup(&other, &other);
+        SetupDriver::Click(d, IDOK);
+        dialogs = 1;
+    }});
+    EXPECT_EQ(dialogs, 1) << "the second call returned inside the first dialog";
+    EXPECT_EQ(TempFolder::Read(otherPath), kSettings);
+    EXPECT_EQ(Stored("BAUDRATE"), "9600") << "the first dialog still saved its own store";
+}
+
+// What the dialog saved is what the next transfer does.
+TEST(HostSetupTransfer, ALineEndChosenInTheDialogReachesTheMachine) {
+    PtyRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.error();
+    PluginHost host;
+    ASSERT_TRUE(host.Load()) << "error " << host.LastError();
+    ASSERT_EQ(host.DllInit(host.catalog.Table()), 0);
+    TempFolder folder;
+    HostOptions options;
+    options.command = HostCommand::kSetup;
+    options.settings = folder.Write("Settings.ini", "[STANDARDSERIAL]\r\nCOMPORT = " + rig.portName() + "\r\n");
+    options.general = folder.Write("General.ini", "[SERIALPORTS]\r\nUSER0 = " + rig.portName() + "\r\n");
+    {
+        SetupDriver driver({
+            [](HWND d) { SetupDriver::SelectPage(d, 1); },
+            [](HWND d) {
+                SendDlgItemMessageA(SetupDriver::ShownPage(d), kTransmitLineEnd, CB_SELECTSTRING,
+                                    static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("\\10"));
+                SetupDriver::Click(d, IDOK);
+            },
+        });
+        SetupIo io;
+        ASSERT_EQ(RunSetup(host, options, io), kExitFinished);
+        EXPECT_EQ(driver.StepsRun(), 2u);
+    }
+
+    HostRecord record;
+    const std::string nc = folder.Write("program.nc", "N1 G01 X1\r\nN2 M30\r\n");
+    record->mode = 1;
+    strcpy(record->transferPath, nc.c_str());
+    strcpy(record->settingsPath, options.settings.c_str());
+    record->notifyWnd = host.Window();
+    record->progress = 1;
+    record->startLine = -1;
+    record->endLine = -1;
+    ASSERT_EQ(host.ProtocolRun(record.get()), 0);
+    const std::string expected = "N1 G01 X1\nN2 M30\n";
+    EXPECT_EQ(rig.MachineRead(expected.size(), 5000), expected);
+    ASSERT_TRUE(host.PumpUntil([&] { return record->status != 0; }, 5000));
+    EXPECT_EQ(host.ProtocolStop(record.get()), 0);
+}
+
+// The command line as a user types it: a picture of each page, then the
+// dialog is cancelled and both files stay as they were.
+TEST(HostSetupCommand, PicturesOptionWritesAPngOfEachPage) {
+    TempFolder folder;
+    const std::string settings = folder.Write("Settings.ini", kSettings);
+    const std::string general = folder.Write("General.ini", kGeneral);
+    const std::string pictures = folder.Sub("pictures");
+    EXPECT_EQ(RunTestProgram("didoviri-host", "setup --settings \"" + settings + "\" --general \"" + general +
+                                                      "\" --pictures \"" + pictures + "\""),
+              0);
+    for (const char* name : {"setup-1-com-port.png", "setup-2-transmit.png", "setup-3-receive.png",
+                             "setup-4-folders.png", "setup-5-version.png"}) {
+        SCOPED_TRACE(name);
+        const std::string png = TempFolder::Read(pictures + "\\" + name);
+        ASSERT_GT(png.size(), 1000u);
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+    EXPECT_EQ(TempFolder::Read(settings), kSettings);
+    EXPECT_EQ(TempFolder::Read(general), kGeneral);
+}
+
+TEST(HostSetupNames, PictureNamesAreLowerCaseWordsJoinedByDashes) {
+    EXPECT_EQ(PictureName(1, "COM port"), "setup-1-com-port.png");
+    EXPECT_EQ(PictureName(4, "Folders"), "setup-4-folders.png");
+    EXPECT_EQ(PictureName(2, "  Tx/..\\x  "), "setup-2-tx-x.png");
+    EXPECT_EQ(PictureName(9, ""), "setup-9-page.png");
+}
+
+}  // namespace
