@@ -42,6 +42,18 @@ for exe in "${programs[@]}"; do
     status=1
   fi
 done
+# The setup dialog, one picture per page, through the host's setup command
+# on scratch files (a port listed, so the port page shows no error box).
+scratch="$raw/setup-files"
+mkdir -p "$scratch"
+printf '\r\n[STANDARDSERIAL]\r\nCOMPORT         = COM1\r\n\r\n[INFO]\r\nDESCRIPTION     = Mill 1\r\n\r\n' >"$scratch/Settings.ini"
+printf '\r\n[SERIALPORTS]\r\nUSER0           = COM1\r\n\r\n' >"$scratch/General.ini"
+if ! "$top/scripts/wine-run" "$build" "$build/bin/didoviri-host.exe" setup \
+    --settings "Z:${scratch//\//\\}\\Settings.ini" --general "Z:${scratch//\//\\}\\General.ini" \
+    --pictures "Z:${out//\//\\}"; then
+  echo "gallery: the setup pictures failed" >&2
+  status=1
+fi
 for bmp in "$raw"/*.bmp; do
   png="$out/$(basename "${bmp%.bmp}").png"
   python3 "$top/scripts/bmp2png.py" "$bmp" "$png"
