@@ -143,7 +143,20 @@ BOOL WConfigBase::PreTranslateMessage(MSG* msg) {
 BOOL WConfigBase::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 
 LRESULT WConfigBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
+    if (message == WM_HELP) {
+        HELPINFO* info = reinterpret_cast<HELPINFO*>(lParam);
+        // F1 in a drop-down combo names its inner edit (id 1001), which no
+        // page's help table knows: the request is the field's.
+        if (info != nullptr && info->iContextType == HELPINFO_WINDOW) {
+            HWND item = static_cast<HWND>(info->hItemHandle);
+            HWND field = item ? FieldOf(item) : nullptr;
+            if (field != nullptr && field != item) {
+                info->hItemHandle = field;
+                info->iCtrlId = ::GetDlgCtrlID(field);
+            }
+        }
+        return OnHelpInfo(info);
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 

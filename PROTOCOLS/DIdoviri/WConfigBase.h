@@ -71,7 +71,9 @@ public:
 
     // ---- Help -------------------------------------------------------------
     // WM_HELP of the page (a control's F1, or the setup dialog's Help button
-    // with context type 0xBEEF). The base lets the system have it.
+    // with context type 0xBEEF). A control's request from a window inside a
+    // field (a drop-down combo's inner edit) arrives here as the field's.
+    // The base lets the system have it.
     virtual BOOL OnHelpInfo(HELPINFO* info);
 
     // Asks for a help topic of the host with kHelpTopicCommand; returns 1.

@@ -113,3 +113,42 @@ void PageHarness::Focus(HWND wnd) {
     SetFocus(wnd);
     Pump();
 }
+
+std::string PageHarness::FocusedField(HWND page) const {
+    HWND focus = GetFocus();
+    if (focus == nullptr) return "none";
+    if (focus == okButton()) return "OK";
+    if (GetParent(focus) == dialog_.m_hWnd) return "dialog " + std::to_string(GetDlgCtrlID(focus));
+    while (focus != nullptr && GetParent(focus) != page) focus = GetParent(focus);
+    return focus ? std::to_string(GetDlgCtrlID(focus)) : "none";
+}
+
+std::vector<std::string> PageHarness::TabWalk(HWND page, const std::vector<int>& fields, bool shift) {
+    std::vector<std::string> reached;
+    for (size_t step = 0; step < fields.size(); ++step) {
+        const int from = shift ? fields[fields.size() - 1 - step] : fields[step];
+        const std::string fromField = std::to_string(from);
+        std::string to = "none";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int deactivations = deactivations_;
+            if (FocusedField(page) != fromField) Focus(GetDlgItem(page, from));
+            if (FocusedField(page) != fromField) {
+                to = "none (" + fromField + " did not take the focus)";
+                continue;
+            }
+            PressTab(shift);
+            to = FocusedField(page);
+            if (deactivations_ == deactivations) break;
+        }
+        reached.push_back(to);
+    }
+    return reached;
+}
+
+std::vector<std::string> PageHarness::TabWalkThenOk(const std::vector<int>& fields, bool shift) {
+    std::vector<std::string> reached;
+    for (size_t step = 1; step < fields.size(); ++step)
+        reached.push_back(std::to_string(shift ? fields[fields.size() - 1 - step] : fields[step]));
+    if (!fields.empty()) reached.push_back("OK");
+    return reached;
+}

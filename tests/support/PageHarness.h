@@ -66,6 +66,18 @@ public:
     // Gives wnd the focus (the stand-in dialog is made active first).
     void Focus(HWND wnd);
 
+    // Where the focus is, seen from page: the control id of the page's
+    // direct child that has it or holds the window that has it (a drop-down
+    // combo gives it to its inner edit), "OK" for the dialog's OK button,
+    // "dialog <id>" for another of the dialog's controls, else "none".
+    std::string FocusedField(HWND page) const;
+    // One Tab (Shift+Tab) per field, starting at the first of fields (the
+    // last with shift) and going on from where the focus then is: the
+    // FocusedField after each press. A field that does not hold the focus
+    // when its press is due gets it first, so one wrong step shows once; a
+    // step during which this thread lost the activation is repeated.
+    std::vector<std::string> TabWalk(HWND page, const std::vector<int>& fields, bool shift);
+
     // How often this thread lost the activation to another process's window
     // (WM_ACTIVATEAPP with FALSE): the tests share one display, so a focus
     // step during which this changed says nothing about the page.
@@ -75,6 +87,11 @@ public:
     const std::vector<ShownBox>& boxes() const { return recorder_.boxes(); }
     // The boxes shown so far are expected: they do not fail the test.
     void AcceptBoxes() { accepted_ = recorder_.boxes().size(); }
+
+    // What TabWalk over fields gives where the page's Tab rule holds: each
+    // press reaches the next field in the walk's direction, and the last
+    // one the dialog's OK button.
+    static std::vector<std::string> TabWalkThenOk(const std::vector<int>& fields, bool shift);
 
 private:
     static LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam);

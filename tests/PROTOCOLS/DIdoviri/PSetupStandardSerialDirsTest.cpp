@@ -1,11 +1,12 @@
 // The folders page under the page harness: what it loads and saves back,
-// edits, Defaults, and the "!" buttons through the folder chooser.
+// edits, Defaults, the "!" buttons through the folder chooser, and Tab.
 #include "PROTOCOLS/DIdoviri/PSetupStandardSerialDirs.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/GDll.h"
 #include "support/PageHarness.h"
@@ -207,6 +208,14 @@ TEST_F(DirsPage, ChooserStartsAtTheTidiedPathOwnedByTheSetupDialog) {
     EXPECT_EQ(g_call.owner, h.dialog());
     EXPECT_EQ(g_call.flag, 1);
     EXPECT_EQ(Text(PSetupStandardSerialDirs::kSendPathId), " C:/start/here\\ ") << "nothing chosen, nothing shown";
+}
+
+TEST_F(DirsPage, TabWalksEveryFieldInTemplateOrderThenLeavesForOk) {
+    // Every tab stop, in template order: each folder, its "!", its extensions.
+    const std::vector<int> fields = {22743, 22746, 22753, 22755, 22749, 22751, 22757, 22759};
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, false), PageHarness::TabWalkThenOk(fields, false));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, true), PageHarness::TabWalkThenOk(fields, true));
 }
 
 TEST_F(DirsPage, HelpTableEndsAndNamesEveryField) {

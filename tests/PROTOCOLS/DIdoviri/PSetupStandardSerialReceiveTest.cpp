@@ -1,14 +1,17 @@
 // The receive page under the page harness: stored values load and save
-// back, edits save what the engine reads as meant, Defaults.
+// back, edits save what the engine reads as meant, Defaults, Tab and
+// help.
 #include "PROTOCOLS/DIdoviri/PSetupStandardSerialReceive.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <cstring>
 
+#include "PageHelp.h"
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
@@ -140,6 +143,54 @@ TEST(ReceivePage, DefaultsTwiceReadTheDefaultsSectionAndAddNoSecondItem) {
     EXPECT_EQ(stored.at("RECV_TIMEOUT"), "77");
     EXPECT_EQ(stored.at("RECV_STARTTRIG"), "037");
     EXPECT_EQ(stored.at("RECV_NOSAVEEMPTY"), "Yes") << "the empty-lines box keeps its state";
+}
+
+// ---- Tab and help --------------------------------------------------------
+
+TEST(ReceivePage, TabWalksEveryFieldInTemplateOrderThenLeavesForOk) {
+    // Every tab stop, in template order; the spin's buddy is the field.
+    const std::vector<int> fields = {22758, 22764, 22742, 22744, 22762, 22768, 22770, 22792, 22782, 22748};
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, false), PageHarness::TabWalkThenOk(fields, false));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, true), PageHarness::TabWalkThenOk(fields, true));
+}
+
+TEST(ReceivePage, HelpShowsAControlsTextOrAsksForThePageTopic) {
+    using enum HelpAsk;
+    const std::vector<HelpCase> cases = {
+        // F1 in each field: its own text at the field.
+        {22758, kF1, 5166, 22758},  // from the combo's inner edit
+        {22764, kF1, 5161, 22764},
+        {22742, kF1, 5163, 22742},
+        {22744, kF1, 5164, 22744},
+        {22762, kF1, 5160, 22762},
+        {22768, kF1, 5165, 22768},
+        {22770, kF1, 5162, 22770},
+        {22792, kF1, 7456, 22792},
+        {22782, kF1, 5168, 22782},
+        {22748, kF1, 5169, 22748},
+        // Labels with a text of their own: their field's, at the label.
+        {22739, kRequest, 5166, 22739},
+        {22740, kRequest, 5161, 22740},
+        {22741, kRequest, 5163, 22741},
+        {22743, kRequest, 5164, 22743},
+        {22760, kRequest, 5160, 22760},
+        {22766, kRequest, 5165, 22766},
+        {22772, kRequest, 5162, 22772},
+        // A label without one: the field after it, at the field.
+        {22745, kRequest, 5169, 22748},
+        // The spin, the groups, and a request naming no control (the page).
+        {22773, kRequest, 5162, 22773},
+        {22704, kRequest, 5159, 22704},
+        {22706, kRequest, 5159, 22706},
+        {0, kRequest, 5159, 0},
+    };
+    PageHarness h;
+    PSetupStandardSerialReceive page;
+    ASSERT_TRUE(h.Show(page));
+    ExpectPageHelp(h, page, cases, {22748, kF1, 5169, 0}, "edit_dnc_recv");
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The transmit page under the page harness: stored values load and save
 // back, edits save what the engine reads as meant, Defaults, the enable
-// rules.
+// rules, Tab and help.
 #include "PROTOCOLS/DIdoviri/PSetupStandardSerialTransmit.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <cstring>
 
 #include "PROTOCOLS/DIdoviri/SetupState.h"
+#include "PageHelp.h"
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
 #include "support/PageHarness.h"
@@ -152,6 +154,63 @@ TEST(TransmitPage, EnableRules) {
     page.ShowPage(true);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kWaitXonId)));
     TheSetupState().softwareFlow = false;
+}
+
+// ---- Tab and help --------------------------------------------------------
+
+TEST(TransmitPage, TabWalksEveryFieldInTemplateOrderThenLeavesForOk) {
+    // Every tab stop, in template order; the spins' buddies are the fields.
+    const std::vector<int> fields = {22758, 22787, 22756, 22790, 22763, 22742, 22767, 22752,
+                                     22771, 22747, 22776, 22791, 22777, 22703, 22708, 22709};
+    PageHarness h;
+    Page page;
+    TheSetupState().softwareFlow = true;  // "Wait for Xon" takes part
+    ASSERT_TRUE(h.Show(page));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, false), PageHarness::TabWalkThenOk(fields, false));
+    EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, true), PageHarness::TabWalkThenOk(fields, true));
+    TheSetupState().softwareFlow = false;
+}
+
+TEST(TransmitPage, HelpShowsAControlsTextOrAsksForThePageTopic) {
+    using enum HelpAsk;
+    const std::vector<HelpCase> cases = {
+        // F1 in each field: its own text at the field.
+        {22758, kF1, 5191, 22758},  // from the combo's inner edit
+        {22787, kF1, 5198, 22787},
+        {22756, kF1, 5192, 22756},
+        {22790, kF1, 5199, 22790},
+        {22763, kF1, 5193, 22763},
+        {22742, kF1, 5187, 22742},
+        {22767, kF1, 5197, 22767},
+        {22752, kF1, 5190, 22752},
+        {22771, kF1, 5188, 22771},
+        {22747, kF1, 5189, 22747},
+        {22776, kF1, 5194, 22776},
+        {22791, kF1, 5200, 22791},
+        {22777, kF1, 5195, 22777},
+        {22703, kF1, 5186, 22703},
+        {22708, kF1, 5185, 22708},
+        {22709, kF1, 7165, 22709},
+        // Labels with a text of their own: their field's, at the label.
+        {22739, kRequest, 5191, 22739},
+        {22754, kRequest, 5192, 22754},
+        {22761, kRequest, 5193, 22761},
+        {22741, kRequest, 5187, 22741},
+        {22750, kRequest, 5190, 22750},
+        {22769, kRequest, 5188, 22769},
+        {22744, kRequest, 5189, 22744},
+        // Labels without one: the field after them, at the field.
+        {22785, kRequest, 5198, 22787},
+        {22789, kRequest, 5199, 22790},
+        {22765, kRequest, 5197, 22767},
+        // The group, and a request naming no control (the page itself).
+        {22704, kRequest, 5184, 22704},
+        {0, kRequest, 5184, 0},
+    };
+    PageHarness h;
+    Page page;
+    ASSERT_TRUE(h.Show(page));
+    ExpectPageHelp(h, page, cases, {22709, kF1, 7165, 0}, "edit_dnc_transmit");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Afx.h"
+#include "PageHelp.h"
 #include "support/PageHarness.h"
 
 namespace {
@@ -35,6 +36,8 @@ public:
     void ShowPageHelp() override { ShowTopicHelp("edit_dnc_comport"); }
     BOOL OnHelpInfo(HELPINFO* info) override {
         Note("OnHelpInfo(" + std::to_string(info->iContextType) + ")");
+        helpId = info->iCtrlId;
+        helpItem = static_cast<HWND>(info->hItemHandle);
         if (info->iContextType == 0xBEEF) ShowPageHelp();
         return TRUE;
     }
@@ -44,6 +47,8 @@ public:
 
     std::string log;
     bool refuse = false;
+    int helpId = -1;             // of the last OnHelpInfo
+    HWND helpItem = nullptr;
 };
 
 bool Visible(const CWnd& wnd) { return (GetWindowLongPtrA(wnd.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -279,6 +284,48 @@ TEST(WConfigBase, HelpButtonAsksForThePageTopic) {
     ASSERT_EQ(g_topics.size(), 1u);
     EXPECT_EQ(g_topics[0].first, "edit_dnc_comport");
     EXPECT_EQ(g_topics[0].second, 0xF001);
+}
+
+TEST(WConfigBase, HelpFromInsideAFieldIsTheFields) {
+    PageHarness harness;
+    RecordingPage page;
+    ASSERT_TRUE(harness.Show(page));
+    HWND combo = GetDlgItem(page.m_hWnd, 102);
+    COMBOBOXINFO combos = {};
+    combos.cbSize = sizeof combos;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &combos));
+    ASSERT_NE(combos.hwndItem, combo) << "a drop-down combo has an inner edit";
+    const struct {
+        const char* note;
+        HWND window;  // what the request names
+        int id;
+        int expectedId;
+        HWND expectedItem;
+    } cases[] = {
+        {"the combo's inner edit", combos.hwndItem, GetDlgCtrlID(combos.hwndItem), 102, combo},
+        {"a field", GetDlgItem(page.m_hWnd, 101), 101, 101, GetDlgItem(page.m_hWnd, 101)},
+        {"a label", GetDlgItem(page.m_hWnd, 106), 106, 106, GetDlgItem(page.m_hWnd, 106)},
+        {"the page itself", page.m_hWnd, 0, 0, page.m_hWnd},
+        {"outside the page", harness.okButton(), IDOK, IDOK, harness.okButton()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        HELPINFO info = {};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = c.id;
+        info.hItemHandle = c.window;
+        page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(page.helpId, c.expectedId);
+        EXPECT_EQ(page.helpItem, c.expectedItem);
+    }
+    // F1 typed in the combo: the system's WM_HELP names the inner edit and
+    // goes up through the combo to the page.
+    page.helpId = -1;
+    PostMessageA(combos.hwndItem, kKeyF1, 0, 0);
+    harness.Pump();
+    EXPECT_EQ(page.helpId, 102);
+    EXPECT_EQ(page.helpItem, combo);
 }
 
 // The host's main window: answers help requests as the host does.
