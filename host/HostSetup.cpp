@@ -116,17 +116,6 @@ BOOL CALLBACK AnswerBox(HWND wnd, LPARAM) {
     return TRUE;
 }
 
-std::string TreeItemText(HWND tree, HTREEITEM item) {
-    char text[256] = {};
-    TVITEMA tv = {};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = sizeof text;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-    return text;
-}
-
 void Finish(PictureRun& run) {
     run.done = true;
     if (run.dialog) PostMessageA(run.dialog, WM_COMMAND, IDCANCEL, 0);
@@ -186,6 +175,17 @@ void ReportFile(const SetupIo& io, const char* what, const std::string& path,
 }
 
 }  // namespace
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+    char text[256] = {};
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    return text;
+}
 
 std::string DefaultGeneralPath() { return PluginHost::ExeFolder() + "\\General.ini"; }
 

@@ -3,6 +3,10 @@
 // by the same library as the plug-in's.
 #pragma once
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 
@@ -26,6 +30,9 @@ int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io);
 
 // The general settings file when --general is not given.
 std::string DefaultGeneralPath();
+
+// The text of a tree control's item (at most 255 characters).
+std::string TreeItemText(HWND tree, HTREEITEM item);
 
 // "setup-2-transmit.png" for the second page named "Transmit": letters and
 // digits in lower case, every other run of characters one '-'.

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "host/HostSetup.h"
+
 namespace {
 
 constexpr int kTreeId = 22712;
@@ -89,16 +91,8 @@ HWND SetupDriver::Tree(HWND dialog) { return GetDlgItem(dialog, kTreeId); }
 std::vector<std::string> SetupDriver::PageNames(HWND dialog) {
     std::vector<std::string> names;
     HWND tree = Tree(dialog);
-    for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT)) {
-        char text[256] = {};
-        TVITEMA tv = {};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = text;
-        tv.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-        names.push_back(text);
-    }
+    for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
+        names.push_back(TreeItemText(tree, item));
     return names;
 }
 

@@ -146,21 +146,31 @@ TEST_F(SetupDialog, DefaultOnTheVersionPageChangesNothing) {
 }
 
 TEST_F(SetupDialog, TabFromTheTreeEntersTheSelectedPage) {
-    bool treeHadFocus = false, inPage = false;
+    int tries = 0;
+    bool consumed = false, inPage = false, judged = false;
     Run({
         [&](HWND d) {
             SetupDriver::SelectPage(d, 2);
-            SetFocus(SetupDriver::Tree(d));
-            treeHadFocus = GetFocus() == SetupDriver::Tree(d);
-            SetupDriver::Key(SetupDriver::Tree(d), VK_TAB);
-        },
-        [&](HWND d) {
+            HWND tree = SetupDriver::Tree(d);
             HWND page = SetupDriver::ShownPage(d);
-            inPage = page != nullptr && IsChild(page, GetFocus());
+            // The display is shared with other tests: a try during which
+            // another process took the activation (the focus left this
+            // dialog) says nothing and is made again.
+            for (tries = 1; tries <= 5 && !judged; ++tries) {
+                SetFocus(tree);
+                if (GetFocus() != tree) continue;
+                MSG msg = {tree, WM_KEYDOWN, VK_TAB, 1, GetTickCount(), {}};
+                consumed = CWnd::WalkPreTranslateTree(d, &msg);
+                HWND focus = GetFocus();
+                if (focus == nullptr || !IsChild(d, focus)) continue;
+                inPage = page != nullptr && IsChild(page, focus);
+                judged = true;
+            }
             SetupDriver::Click(d, IDCANCEL);
         },
     });
-    ASSERT_TRUE(treeHadFocus);
+    ASSERT_TRUE(judged) << "the dialog never kept the focus for a try";
+    EXPECT_TRUE(consumed);
     EXPECT_TRUE(inPage) << "the focus stayed outside the page";
 }
 
@@ -209,6 +219,24 @@ TEST_F(SetupDialog, TheHelpButtonAsksTheHostForTheSelectedPagesTopic) {
     });
     DestroyWindow(main);
     EXPECT_THAT(g_topics, ElementsAre("edit_dnc_comport", "edit_dnc_dirs"));
+}
+
+// A host store in deferred mode with a change of its own: Cancel leaves
+// both in place, OK adds the pages' keys, and the store stays deferred.
+TEST_F(SetupDialog, AHostsDeferredStoreKeepsItsModeAndItsOwnChange) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TempFolder::WriteFile(settingsPath, kSettings);
+        settings = std::make_unique<GIniFile>(settingsPath.c_str());
+        settings->SetDeferred(true);
+        settings->SetValue("INFO", "DESCRIPTION", "the host's own");
+        Run({[ok](HWND d) { SetupDriver::Click(d, ok ? IDOK : IDCANCEL); }});
+        EXPECT_EQ(SettingsText(), kSettings) << "a deferred store writes when its host saves";
+        EXPECT_EQ(settings->GetValue("INFO", "DESCRIPTION", ""), "the host's own");
+        EXPECT_EQ(settings->HasKey("STANDARDSERIAL", "BAUDRATE"), ok);
+        EXPECT_TRUE(settings->SetDeferred(false)) << "still deferred";
+        EXPECT_NE(SettingsText().find("the host's own"), std::string::npos);
+    }
 }
 
 // ---- Refusals ----------------------------------------------------------------
