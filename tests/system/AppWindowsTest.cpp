@@ -233,12 +233,26 @@ TEST(AppWindows, CentreAndOffScreen) {
 TEST(AppWindows, ForceForegroundWindowActivatesAndFocuses) {
     TestWindow first(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "First");
     TestWindow second(WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Second");
-    SetForegroundWindow(second.get());
-    ASSERT_EQ(GetForegroundWindow(), second.get());
-    ForceForegroundWindow(first.get());
-    EXPECT_EQ(GetForegroundWindow(), first.get());
-    EXPECT_EQ(GetActiveWindow(), first.get());
-    EXPECT_EQ(GetFocus(), first.get());
+    // The display is shared with other test processes: a try during which
+    // one of their windows came to the front says nothing and is made again.
+    auto ours = [](HWND wnd) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(wnd, &process);
+        return wnd != nullptr && process == GetCurrentProcessId();
+    };
+    bool judged = false;
+    for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+        SetForegroundWindow(second.get());
+        if (GetForegroundWindow() != second.get()) continue;
+        ForceForegroundWindow(first.get());
+        const HWND foreground = GetForegroundWindow();
+        if (!ours(foreground)) continue;
+        EXPECT_EQ(foreground, first.get());
+        EXPECT_EQ(GetActiveWindow(), first.get());
+        EXPECT_EQ(GetFocus(), first.get());
+        judged = true;
+    }
+    EXPECT_TRUE(judged) << "another process kept the foreground for every try";
 }
 
 TEST(AppWindows, TrackCaptureInsideTakesAndReleases) {

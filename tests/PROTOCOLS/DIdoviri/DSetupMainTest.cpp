@@ -92,6 +92,24 @@ TEST_F(SetupDialog, ButtonsAndTitleComeFromTheCatalogAndTheSettings) {
     EXPECT_FALSE(logoShown);
 }
 
+TEST_F(SetupDialog, TextsMissingFromTheCatalogShowEmpty) {
+    for (int number : {336, 349, 5050}) catalog.catalog.Clear(number);
+    std::string defaultText = "?", okText = "?";
+    std::vector<std::string> names;
+    Run({[&](HWND d) {
+        char text[256];
+        GetDlgItemTextA(d, DSetupMain::kDefaultId, text, sizeof text);
+        defaultText = text;
+        GetDlgItemTextA(d, IDOK, text, sizeof text);
+        okText = text;
+        names = SetupDriver::PageNames(d);
+        SetupDriver::Click(d, IDCANCEL);
+    }});
+    EXPECT_EQ(defaultText, "");
+    EXPECT_EQ(okText, "");
+    EXPECT_THAT(names, ElementsAre("COM port", "", "Receive", "Folders", "Version"));
+}
+
 TEST_F(SetupDialog, AMissingDescriptionEndsTheTitleAfterThePrefixAndOkAddsTheKey) {
     std::string title;
     Run({[&](HWND d) {
