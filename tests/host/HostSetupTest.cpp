@@ -156,29 +156,36 @@ TEST_F(HostSetup, DefaultPutsThePagesDefaultsBackBeforeOk) {
 }
 
 TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
-    bool tipShown = false;
+    bool tipShown = false, judged = false;
     Run({
         [](HWND d) { SetupDriver::Click(d, kHelpButton); },
         [](HWND d) { SetupDriver::SelectPage(d, 1); },
         [](HWND d) { SetupDriver::Click(d, kHelpButton); },
-        [](HWND d) {
+        [&](HWND d) {
             SetupDriver::SelectPage(d, 0);
             HWND page = SetupDriver::ShownPage(d);
-            HELPINFO info{};
-            info.cbSize = sizeof info;
-            info.iContextType = HELPINFO_WINDOW;
-            info.iCtrlId = kBaudRate;
-            info.hItemHandle = GetDlgItem(page, kBaudRate);
-            SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-        },
-        [&](HWND d) {
-            HWND tip = FindWindowA("WHtmlTip", nullptr);
-            tipShown = tip != nullptr && IsWindowVisible(tip);
+            HWND field = GetDlgItem(page, kBaudRate);
+            // The tip closes when the dialog loses the activation, which
+            // another test process on the shared display may take: only a
+            // try that kept the focus here counts.
+            for (int tries = 0; tries < 5 && !judged; ++tries) {
+                SetFocus(field);
+                HELPINFO info{};
+                info.cbSize = sizeof info;
+                info.iContextType = HELPINFO_WINDOW;
+                info.iCtrlId = kBaudRate;
+                info.hItemHandle = field;
+                SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+                HWND tip = FindWindowA("WHtmlTip", nullptr);
+                tipShown = tip != nullptr && IsWindowVisible(tip);
+                judged = tipShown || (GetFocus() != nullptr && IsChild(d, GetFocus()));
+            }
             SetupDriver::Click(d, IDCANCEL);
         },
     });
     EXPECT_THAT(lines, Contains("help topic: edit_dnc_comport (command 0xF001)"));
     EXPECT_THAT(lines, Contains("help topic: edit_dnc_transmit (command 0xF001)"));
+    ASSERT_TRUE(judged) << "the dialog never kept the focus for a try";
     EXPECT_TRUE(tipShown) << "F1 on the baud rate shows its text";
     EXPECT_EQ(FindWindowA("WHtmlTip", nullptr), nullptr) << "the tip closes with the dialog";
 }
