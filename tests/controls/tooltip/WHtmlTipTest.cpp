@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 
 #include "controls/tooltip/WHtmlTip.h"
@@ -152,26 +153,56 @@ TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
     EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
 }
 
+// WM_ACTIVATEAPP(FALSE) reaching a tip of this thread: the tip hides then,
+// and another test process on the shared display may cause it at any time.
+int g_tipDeactivations = 0;
+LRESULT CALLBACK CountTipDeactivations(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_ACTIVATEAPP && call->wParam == FALSE) {
+        char name[32] = {};
+        GetClassNameA(call->hwnd, name, sizeof name);
+        if (strcmp(name, WHtmlTip::kClassName) == 0) ++g_tipDeactivations;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
-    Host host;
-    WHtmlTip tip;
-    ASSERT_TRUE(tip.Create(host.wnd, TRUE));
-    tip.SetTransparency(30);
-    tip.SetDelayTime(WHtmlTip::kFadeIn, 10);
-    tip.SetDelayTime(WHtmlTip::kFadeOut, 10);
-    tip.ShowTipAt({300, 300}, "fading");
-    EXPECT_EQ(tip.GetState(), TipTimers::kShowing);
-    EXPECT_EQ(tip.GetCurrentTransparency(), 100);
-    EXPECT_TRUE(Visible(tip));
-    for (int i = 0; i < 200 && tip.GetState() == TipTimers::kShowing; ++i) Pump(10);
-    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
-    EXPECT_EQ(tip.GetCurrentTransparency(), 30);
-    // A second tip waits for the first to fade out, then shows.
-    tip.ShowTipAt({320, 320}, "next");
-    EXPECT_EQ(tip.GetState(), TipTimers::kHiding);
-    for (int i = 0; i < 200 && tip.GetState() != TipTimers::kShown; ++i) Pump(10);
-    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "next");
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountTipDeactivations, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    bool judged = false;
+    // A try during which the tip lost the activation says nothing.
+    for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+        g_tipDeactivations = 0;
+        Host host;
+        WHtmlTip tip;
+        ASSERT_TRUE(tip.Create(host.wnd, TRUE));
+        tip.SetTransparency(30);
+        tip.SetDelayTime(WHtmlTip::kFadeIn, 10);
+        tip.SetDelayTime(WHtmlTip::kFadeOut, 10);
+        tip.ShowTipAt({300, 300}, "fading");
+        const int firstState = tip.GetState();
+        const int firstTransparency = tip.GetCurrentTransparency();
+        const bool firstVisible = Visible(tip);
+        for (int i = 0; i < 200 && tip.GetState() == TipTimers::kShowing; ++i) Pump(10);
+        const int shownState = tip.GetState();
+        const int shownTransparency = tip.GetCurrentTransparency();
+        // A second tip waits for the first to fade out, then shows.
+        tip.ShowTipAt({320, 320}, "next");
+        const int hidingState = tip.GetState();
+        for (int i = 0; i < 200 && tip.GetState() != TipTimers::kShown; ++i) Pump(10);
+        if (g_tipDeactivations != 0) continue;
+        judged = true;
+        EXPECT_EQ(firstState, TipTimers::kShowing);
+        EXPECT_EQ(firstTransparency, 100);
+        EXPECT_TRUE(firstVisible);
+        EXPECT_EQ(shownState, TipTimers::kShown);
+        EXPECT_EQ(shownTransparency, 30);
+        EXPECT_EQ(hidingState, TipTimers::kHiding);
+        EXPECT_EQ(tip.GetState(), TipTimers::kShown);
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "next");
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(judged) << "another process took the activation during every try";
 }
 
 TEST(WHtmlTip, ActivateAppHidesAndKeyDownHides) {
