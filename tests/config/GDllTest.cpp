@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <mutex>
 #include <thread>
 
 #include "config/GDll.h"
@@ -38,7 +39,7 @@ protected:
         program = dir.MakeFolder("program");
         dllFolder = dir.MakeFolder("program\\Dll");
         chooser = dllFolder + "\\FileDirSelector.dll";
-        ASSERT_TRUE(CopyFileA((TestBinFolder() + "\\FileDirSelector.dll").c_str(), chooser.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((TestBinFolder() + "\\Dll\\FileDirSelector.dll").c_str(), chooser.c_str(), FALSE));
     }
     void TearDown() override { EXPECT_FALSE(IsLoaded(chooser)) << "left loaded"; }
 
@@ -98,7 +99,7 @@ TEST_F(OnDemand, MissingChooserIsShownAndNeverSearchedFor) {
     const std::string empty = dir.MakeFolder("empty");
     char path[1025] = "C:\\Start";
     EXPECT_FALSE(SelectDirectoryDialog(empty.c_str(), path, 1, nullptr));
-    EXPECT_FALSE(IsLoaded(TestBinFolder() + "\\FileDirSelector.dll"));
+    EXPECT_FALSE(IsLoaded(TestBinFolder() + "\\Dll\\FileDirSelector.dll"));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     const ShownBox& box = boxes.boxes()[0];
     EXPECT_EQ(box.text, "Could not load dll: FileDirSelector.dll (126)");  // ERROR_MOD_NOT_FOUND
@@ -109,12 +110,11 @@ TEST_F(OnDemand, MissingChooserIsShownAndNeverSearchedFor) {
 
 TEST_F(OnDemand, FromTheExeFolderTidiesThePathFirst) {
     ScopedAnswer answer("<keep>");
-    // The test program's folder has no "Dll" folder with the chooser.
+    // The build puts the chooser into the "Dll" folder beside the test program.
     char path[1025] = "C:/Some//Folder/";
-    EXPECT_FALSE(SelectDirectoryFromExeFolder(path));
-    EXPECT_STREQ(path, "C:\\Some\\Folder");
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Could not load dll: FileDirSelector.dll (126)");
+    EXPECT_TRUE(SelectDirectoryFromExeFolder(path));
+    EXPECT_STREQ(path, "C:\\Some\\Folder");  // tidied, then kept by the chooser
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 // ---- GDll ------------------------------------------------------------------------
@@ -281,6 +281,11 @@ public:
     DialogPresser& operator=(const DialogPresser&) = delete;
     int Seen() const { return seen_; }
     bool GaveUp() const { return gaveUp_; }
+    // The tree's selected item when the dialog was last looked at.
+    std::string LastSelected() {
+        std::lock_guard<std::mutex> lock(lastMutex_);
+        return last_;
+    }
 
 private:
     static BOOL CALLBACK FindTree(HWND child, LPARAM found) {
@@ -311,7 +316,12 @@ private:
         GetClassNameA(window, name, sizeof name);
         if (process != GetCurrentProcessId() || !IsWindowVisible(window) || strcmp(name, "#32770") != 0) return TRUE;
         ++presser->seen_;
-        if (presser->folder_ == nullptr || _stricmp(SelectedText(window).c_str(), presser->folder_) == 0) {
+        const std::string selected = SelectedText(window);
+        {
+            std::lock_guard<std::mutex> lock(presser->lastMutex_);
+            presser->last_ = selected;
+        }
+        if (presser->folder_ == nullptr || _stricmp(selected.c_str(), presser->folder_) == 0) {
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(presser->button_, BN_CLICKED), 0);
         } else if (GetTickCount64() - presser->start_ > kReachMs) {
             presser->gaveUp_ = true;
@@ -333,6 +343,8 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> gaveUp_{false};
     std::atomic<int> seen_{0};
+    std::mutex lastMutex_;
+    std::string last_;
     std::thread thread_;
 };
 
@@ -348,14 +360,17 @@ TEST_F(OnDemand, ChooserDialogStartsAtThePathAndCanBeCancelled) {
         bool chosen = false;
         int seen = 0;
         bool gaveUp = false;
+        std::string last;
         {
             DialogPresser presser(c.button, c.chosen ? "program" : nullptr);
             chosen = SelectDirectoryDialog(program.c_str(), path, 1, nullptr);
             seen = presser.Seen();
             gaveUp = presser.GaveUp();
+            last = presser.LastSelected();
         }
         if (seen == 0) GTEST_SKIP() << "no folder dialog came up here";
-        ASSERT_FALSE(gaveUp) << "the dialog's tree never reached the start folder " << program;
+        ASSERT_FALSE(gaveUp) << "the dialog's tree never reached the start folder " << program
+                             << "; it stayed at \"" << last << "\"";
         EXPECT_EQ(chosen, c.chosen) << c.button;
         if (c.chosen) {
             EXPECT_EQ(_stricmp(path, program.c_str()), 0) << path;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "config/GDll.h"
 #include "config/GIniFile.h"
 #include "support/PtyRig.h"
 #include "support/SetupDriver.h"
 #include "support/TestPrograms.h"
+#include "system/ProductFolders.h"
 #include "system/TempFolder.h"
 
 namespace {
@@ -265,6 +267,15 @@ TEST(HostSetupCommand, PicturesOptionWritesAPngOfEachPage) {
     }
     EXPECT_EQ(TempFolder::Read(settings), kSettings);
     EXPECT_EQ(TempFolder::Read(general), kGeneral);
+}
+
+// The folders page's "!" loads the chooser from the product's Dll folder
+// as FindDllFolder names it: the build lays the programs out that way.
+TEST(HostSetupLayout, TheFoldersPagesChooserLoadsBesideTheHost) {
+    char folder[1024];
+    FindDllFolder(folder);
+    GDll chooser("FileDirSelector.dll", folder, true);
+    EXPECT_NE(chooser.GetFunction("SelectDirectory"), nullptr) << folder;
 }
 
 TEST(HostSetupNames, PictureNamesAreLowerCaseWordsJoinedByDashes) {

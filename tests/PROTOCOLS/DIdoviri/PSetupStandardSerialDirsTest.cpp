@@ -160,7 +160,7 @@ TEST_F(DirsPage, FolderButtonsAskTheChooser) {
     TempFolder dir;
     g_program = dir.MakeFolder("program");
     const std::string dllFolder = dir.MakeFolder("program\\Dll");
-    ASSERT_TRUE(CopyFileA((TestBinFolder() + "\\FileDirSelector.dll").c_str(),
+    ASSERT_TRUE(CopyFileA((TestBinFolder() + "\\Dll\\FileDirSelector.dll").c_str(),
                           (dllFolder + "\\FileDirSelector.dll").c_str(), FALSE));
     auto previous = PSetupStandardSerialDirs::SetFolderChooser(ChooserInTestProgram);
     Store({{"SENDPATH", "C:\\start\\"}, {"RECVPATH", "D:\\in"}});
