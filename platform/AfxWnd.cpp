@@ -103,30 +103,39 @@ struct ThreadState {
     }
 };
 
-thread_local ThreadState t_state;
+// Behind a plain pointer: a thread_local object with a destructor would
+// pin a library that holds this layer after FreeLibrary (the runtime ties
+// the destructor to the thread's exit), so its DllMain would never see the
+// unload. A library ends its threads' states in DllMain (AfxTermThreadState).
+thread_local ThreadState* t_statePointer = nullptr;
 
-TempMarks MarkTemps() { return {t_state.tempWnds.size(), t_state.tempDcs.size()}; }
+ThreadState& State() {
+    if (t_statePointer == nullptr) t_statePointer = new ThreadState;
+    return *t_statePointer;
+}
 
-void TrimTemps(TempMarks marks) { t_state.Trim(marks); }
+TempMarks MarkTemps() { return {State().tempWnds.size(), State().tempDcs.size()}; }
+
+void TrimTemps(TempMarks marks) { State().Trim(marks); }
 
 // Installs the creation hook for the life of one CreateEx or dialog
 // creation; the first window the thread creates meanwhile gets the object.
 class CreationHook {
 public:
-    explicit CreationHook(CWnd* object) : saved_(t_state.pending) {
-        t_state.pending = object;
-        if (t_state.hookUsers++ == 0) {
-            t_state.hook = SetWindowsHookExA(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
+    explicit CreationHook(CWnd* object) : saved_(State().pending) {
+        State().pending = object;
+        if (State().hookUsers++ == 0) {
+            State().hook = SetWindowsHookExA(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
         }
     }
     ~CreationHook() {
-        t_state.pending = saved_;
-        if (--t_state.hookUsers == 0 && t_state.hook) {
-            UnhookWindowsHookEx(t_state.hook);
-            t_state.hook = nullptr;
+        State().pending = saved_;
+        if (--State().hookUsers == 0 && State().hook) {
+            UnhookWindowsHookEx(State().hook);
+            State().hook = nullptr;
         }
     }
-    bool Installed() const { return t_state.hook != nullptr; }
+    bool Installed() const { return State().hook != nullptr; }
     CreationHook(const CreationHook&) = delete;
     CreationHook& operator=(const CreationHook&) = delete;
 
@@ -181,6 +190,11 @@ BOOL ModifyLong(HWND wnd, int index, DWORD remove, DWORD add, UINT swpFlags) {
 
 }  // namespace
 
+void AfxTermThreadState() {
+    delete t_statePointer;
+    t_statePointer = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The window procedure and the creation hook.
 
@@ -191,26 +205,26 @@ LRESULT CALLBACK AfxWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam
         return super ? CallWindowProcA(super, wnd, message, wParam, lParam)
                      : DefWindowProcA(wnd, message, wParam, lParam);
     }
-    MSG saved = t_state.current;
-    t_state.current = MSG{wnd, message, wParam, lParam, 0, {0, 0}};
+    MSG saved = State().current;
+    State().current = MSG{wnd, message, wParam, lParam, 0, {0, 0}};
     TempMarks marks = MarkTemps();
     LRESULT result = 0;
     if (!Reflect(wnd, message, wParam, lParam, &result)) result = object->WindowProc(message, wParam, lParam);
     // The object may be gone by now for any message but this one, whose
     // handling must not delete it (PostNcDestroy is the place for that).
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(wnd) == object) object->DetachAfterDestroy();
-    t_state.current = saved;
+    State().current = saved;
     TrimTemps(marks);
     return result;
 }
 
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && t_state.pending != nullptr) {
-        CWnd* object = t_state.pending;
-        t_state.pending = nullptr;
+    if (code == HCBT_CREATEWND && State().pending != nullptr) {
+        CWnd* object = State().pending;
+        State().pending = nullptr;
         if (object->Attach(reinterpret_cast<HWND>(wParam))) object->HookInstalledProc();
     }
-    return CallNextHookEx(t_state.hook, code, wParam, lParam);
+    return CallNextHookEx(State().hook, code, wParam, lParam);
 }
 
 void CWnd::HookInstalledProc() {
@@ -256,13 +270,13 @@ CWnd* CWnd::FromHandlePermanent(HWND wnd) {
 CWnd* CWnd::FromHandle(HWND wnd) {
     if (wnd == nullptr) return nullptr;
     if (CWnd* object = FromHandlePermanent(wnd)) return object;
-    for (auto& temp : t_state.tempWnds) {
+    for (auto& temp : State().tempWnds) {
         if (temp.first == wnd) return temp.second.get();
     }
     auto wrapper = std::make_unique<CWnd>();
     wrapper->m_hWnd = wnd;
-    t_state.tempWnds.emplace_back(wnd, std::move(wrapper));
-    return t_state.tempWnds.back().second.get();
+    State().tempWnds.emplace_back(wnd, std::move(wrapper));
+    return State().tempWnds.back().second.get();
 }
 
 BOOL CWnd::Attach(HWND wnd) {
@@ -409,7 +423,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-    const MSG& msg = t_state.current;
+    const MSG& msg = State().current;
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
@@ -421,7 +435,7 @@ void CWnd::PreSubclassWindow() {}
 
 void CWnd::PostNcDestroy() {}
 
-const MSG* CWnd::GetCurrentMessage() { return &t_state.current; }
+const MSG* CWnd::GetCurrentMessage() { return &State().current; }
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     for (HWND wnd = msg->hwnd; wnd != nullptr; wnd = ::GetParent(wnd)) {
@@ -557,11 +571,11 @@ int CWnd::ReleaseDC(CDC* dc) {
 
 CDC* CDC::FromHandle(HDC dc) {
     if (dc == nullptr) return nullptr;
-    for (auto& temp : t_state.tempDcs) {
+    for (auto& temp : State().tempDcs) {
         if (temp->m_hDC == dc) return temp.get();
     }
     auto wrapper = std::make_unique<CDC>();
     wrapper->Attach(dc);
-    t_state.tempDcs.push_back(std::move(wrapper));
-    return t_state.tempDcs.back().get();
+    State().tempDcs.push_back(std::move(wrapper));
+    return State().tempDcs.back().get();
 }

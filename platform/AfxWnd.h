@@ -277,3 +277,8 @@ HWND AfxCreateDialogIndirect(CWnd* object, const DLGTEMPLATE* dialogTemplate, HW
 
 // The number of objects in the permanent map (for tests of the layer).
 size_t AfxPermanentWindowCount();
+
+// Frees the calling thread's window-layer state (its temporary wrappers and
+// creation hook). A library calls it from DllMain for each thread that
+// ends and for the unloading one; the state is made again on next use.
+void AfxTermThreadState();

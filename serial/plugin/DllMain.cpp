@@ -4,6 +4,7 @@
 #include "config/StateStore.h"
 #include "controls/tooltip/WHtmlTip.h"
 #include "platform/Afx.h"
+#include "platform/AfxWnd.h"
 #include "system/Trace.h"
 
 namespace {
@@ -24,12 +25,17 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         // Registered for the module's whole life, as the framework's own list expects.
         new CDynLinkLibrary(g_module);
         if (TraceIsOn()) TraceLine("DLLLOAD: Dll loaded: %s", "DIdoviriDLL");
+    } else if (reason == DLL_THREAD_DETACH) {
+        AfxTermThreadState();
     } else if (reason == DLL_PROCESS_DETACH) {
         if (TraceIsOn()) TraceLine("DLLLOAD: Unloading dll: %s", "DIdoviriDLL");
         // Unloaded by FreeLibrary (not at process exit): no tip window may
         // stay behind pointing into this code, and a next load registers
         // the tip's class anew.
-        if (reserved == nullptr) ReleaseHtmlTipsAtUnload();
+        if (reserved == nullptr) {
+            ReleaseHtmlTipsAtUnload();
+            AfxTermThreadState();
+        }
         AfxTermExtensionModule(g_module);
         CloseStateStore();
     }

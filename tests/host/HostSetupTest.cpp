@@ -269,6 +269,30 @@ TEST(HostSetupCommand, PicturesOptionWritesAPngOfEachPage) {
     EXPECT_EQ(TempFolder::Read(general), kGeneral);
 }
 
+// A host may unload the plug-in after its dialog and load it again: the
+// library really goes (nothing pins it) and works the second time.
+TEST(HostPlugin, UnloadsAfterTheSetupDialogAndLoadsAgain) {
+    const std::string path = PluginHost::ExeFolder() + "\\DIdoviri.dll";
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        TempFolder folder;
+        {
+            PluginHost host;
+            ASSERT_TRUE(host.Load()) << "error " << host.LastError();
+            ASSERT_EQ(host.DllInit(host.catalog.Table()), 0);
+            HostOptions options;
+            options.command = HostCommand::kSetup;
+            options.settings = folder.Write("Settings.ini", kSettings);
+            options.general = folder.Write("General.ini", kGeneral);
+            SetupDriver driver({[](HWND d) { SetupDriver::Click(d, IDCANCEL); }});
+            SetupIo io;
+            EXPECT_EQ(RunSetup(host, options, io), kExitFinished);
+            EXPECT_EQ(driver.StepsRun(), 1u);
+        }
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr) << "the plug-in stayed loaded";
+    }
+}
+
 // The folders page's "!" loads the chooser from the product's Dll folder
 // as FindDllFolder names it: the build lays the programs out that way.
 TEST(HostSetupLayout, TheFoldersPagesChooserLoadsBesideTheHost) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "controls/tooltip/WHtmlTip.h"
+#include "platform/AfxWnd.h"
 
 extern "C" {
 // Shows text at x, y in the help tip; the tip's window, or null.
@@ -17,6 +18,10 @@ __declspec(dllexport) void HtmlTipDllUnloading() { ReleaseHtmlTipsAtUnload(); }
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) ReleaseHtmlTipsAtUnload();
+    if (reason == DLL_THREAD_DETACH) AfxTermThreadState();
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        ReleaseHtmlTipsAtUnload();
+        AfxTermThreadState();
+    }
     return TRUE;
 }

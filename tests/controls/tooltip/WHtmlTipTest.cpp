@@ -351,10 +351,9 @@ TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
 
 // ---- The library's unload --------------------------------------------------------------
 
-// Under mingw a library whose thread_local objects have destructors (the
-// window layer's thread state) stays pinned after FreeLibrary until the
-// thread ends, so its DllMain may not see the unload here: the test runs the
-// unload path itself, then checks that the library loads and shows again.
+// A library that shows the help tip: its unload path (run by hand first,
+// then by FreeLibrary through DllMain) leaves no tip window and no class
+// behind, FreeLibrary really unloads it, and it loads and shows again.
 TEST(WHtmlTip, LoadShowUnloadAndLoadAgain) {
     Host host;
     using ShowFn = HWND (*)(HWND, int, int, const char*);
@@ -380,7 +379,13 @@ TEST(WHtmlTip, LoadShowUnloadAndLoadAgain) {
             EXPECT_FALSE(IsWindow(tipWindow)) << "a tip window outlived the unload " << load << round;
             EXPECT_FALSE(GetClassInfoA(dll, WHtmlTip::kClassName, &info)) << "the class stayed " << load << round;
         }
+        // Left showing: FreeLibrary's own unload takes it away.
+        HWND tipWindow = show(host.wnd, 300, 300, "left for the unload");
+        ASSERT_NE(tipWindow, nullptr) << load;
+        PumpMessages();
         ASSERT_TRUE(FreeLibrary(dll));
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr) << "the library stayed loaded " << load;
+        EXPECT_FALSE(IsWindow(tipWindow)) << "a tip window outlived FreeLibrary " << load;
         PumpMessages();
     }
 }
