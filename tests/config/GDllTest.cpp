@@ -265,8 +265,8 @@ TEST_F(OnDemand, LongNamesAreCutTo1024Characters) {
 
 // Presses a button of every dialog of this process until told to stop;
 // with a folder name, only once the dialog's tree has selected that folder
-// (the tree walks down to the start folder step by step, which took over
-// 30 s on a loaded machine). If the tree never gets there the dialog is
+// (the tree walks down to the start folder step by step). If the tree never
+// gets there (see QuietFolder) the dialog is
 // cancelled instead, so a slow walk fails as "never reached", not as a
 // wrong path chosen early.
 class DialogPresser {
@@ -348,15 +348,41 @@ private:
     std::thread thread_;
 };
 
+// A start folder away from the temporary folder that every other test
+// makes and removes folders in: the shell's folder browser redraws its tree
+// on each such change and never settles on a start folder inside it.
+class QuietFolder {
+public:
+    QuietFolder() {
+        char name[64];
+        snprintf(name, sizeof name, "C:\\dvt-chooser-%lu", GetCurrentProcessId());
+        root_ = name;
+        CreateDirectoryA(root_.c_str(), nullptr);
+        CreateDirectoryA(path().c_str(), nullptr);
+    }
+    ~QuietFolder() {
+        RemoveDirectoryA(path().c_str());
+        RemoveDirectoryA(root_.c_str());
+    }
+    QuietFolder(const QuietFolder&) = delete;
+    QuietFolder& operator=(const QuietFolder&) = delete;
+    std::string path() const { return root_ + "\\program"; }
+
+private:
+    std::string root_;
+};
+
 TEST_F(OnDemand, ChooserDialogStartsAtThePathAndCanBeCancelled) {
     struct Case {
         int button;
         bool chosen;
     };
     const Case cases[] = {{IDCANCEL, false}, {IDOK, true}};
+    QuietFolder start;
+    ASSERT_EQ(GetFileAttributesA(start.path().c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
     for (const Case& c : cases) {
         char path[1025];
-        strcpy(path, program.c_str());
+        strcpy(path, start.path().c_str());
         bool chosen = false;
         int seen = 0;
         bool gaveUp = false;
@@ -369,11 +395,11 @@ TEST_F(OnDemand, ChooserDialogStartsAtThePathAndCanBeCancelled) {
             last = presser.LastSelected();
         }
         if (seen == 0) GTEST_SKIP() << "no folder dialog came up here";
-        ASSERT_FALSE(gaveUp) << "the dialog's tree never reached the start folder " << program
+        ASSERT_FALSE(gaveUp) << "the dialog's tree never reached the start folder " << start.path()
                              << "; it stayed at \"" << last << "\"";
         EXPECT_EQ(chosen, c.chosen) << c.button;
         if (c.chosen) {
-            EXPECT_EQ(_stricmp(path, program.c_str()), 0) << path;
+            EXPECT_EQ(_stricmp(path, start.path().c_str()), 0) << path;
         }
     }
 }
