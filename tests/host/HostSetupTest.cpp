@@ -127,6 +127,20 @@ TEST_F(HostSetup, OkAtOnceSavesThePortPageOnly) {
     }
 }
 
+TEST_F(HostSetup, OkMakesAMissingSettingsFile) {
+    ASSERT_TRUE(DeleteFileA(options.settings.c_str()));
+    Run({[](HWND d) { SetupDriver::Click(d, IDOK); }});
+    EXPECT_EQ(Stored("BAUDRATE"), "9600");
+    EXPECT_THAT(lines, Contains("settings changed: " + options.settings));
+}
+
+TEST_F(HostSetup, CancelOnAMissingSettingsFileMakesNone) {
+    ASSERT_TRUE(DeleteFileA(options.settings.c_str()));
+    Run({[](HWND d) { SetupDriver::Click(d, IDCANCEL); }});
+    EXPECT_EQ(GetFileAttributesA(options.settings.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_THAT(lines, Contains("settings unchanged: " + options.settings));
+}
+
 TEST_F(HostSetup, TheTitleNamesTheMachineOfTheSettings) {
     TempFolder::WriteFile(options.settings, std::string(kSettings) + "[INFO]\r\nDESCRIPTION = Mill 2\r\n");
     std::string title;
