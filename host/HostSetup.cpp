@@ -5,47 +5,34 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "config/GIniFile.h"
+#include "controls/help/ContextHelp.h"
 #include "host/PngFile.h"
 
 namespace {
 
 constexpr char kMainClass[] = "DidoviriHostMain";
-constexpr int kTreeId = 22712;
 // How long a page is given to paint before its picture is taken, and how
 // long the dialog may take to appear.
 constexpr UINT kPictureTickMs = 100;
 constexpr int kPaintTicks = 5;
 constexpr int kAppearTicks = 300;
 
-// A file's bytes, or nothing when it does not exist.
-std::optional<std::string> FileBytes(const std::string& path) {
-    FILE* in = fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
-    fclose(in);
-    return bytes;
-}
-
-struct MainWindowState {
-    const SetupIo* io = nullptr;
-};
-
+// The plug-in's help request: the host prints the topic and answers that it
+// showed it.
 LRESULT CALLBACK MainProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kHostHelpRequest) {
-        auto* state = reinterpret_cast<MainWindowState*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (message == kHelpRequestMessage) {
+        const auto* io = reinterpret_cast<const SetupIo*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
         const char* topic = reinterpret_cast<const char*>(wParam);
         char line[600];
         snprintf(line, sizeof line, "help topic: %.512s (command 0x%lX)", topic ? topic : "(none)",
                  static_cast<unsigned long>(lParam));
-        if (state != nullptr && state->io->print) state->io->print(line);
-        return kHostHelpShown;
+        if (io != nullptr && io->print) io->print(line);
+        return kHelpRequestHandled;
     }
     return DefWindowProcA(wnd, message, wParam, lParam);
 }
@@ -55,7 +42,6 @@ LRESULT CALLBACK MainProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) 
 class MainWindow {
 public:
     explicit MainWindow(const SetupIo& io) {
-        state_.io = &io;
         WNDCLASSA wc = {};
         wc.lpfnWndProc = MainProc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -63,17 +49,15 @@ public:
         RegisterClassA(&wc);  // fails harmlessly when registered already
         wnd_ = CreateWindowExA(0, kMainClass, "didoviri-host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                nullptr, wc.hInstance, nullptr);
-        if (wnd_) SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state_));
+        if (wnd_) SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&io));
     }
     ~MainWindow() {
         if (wnd_) DestroyWindow(wnd_);
     }
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    HWND get() const { return wnd_; }
 
 private:
-    MainWindowState state_;
     HWND wnd_ = nullptr;
 };
 
@@ -94,26 +78,13 @@ struct PictureRun {
 };
 PictureRun* g_run = nullptr;
 
-BOOL CALLBACK FindThreadDialog(HWND wnd, LPARAM param) {
-    auto* found = reinterpret_cast<HWND*>(param);
-    if (IsWindowVisible(wnd) && GetDlgItem(wnd, kTreeId) != nullptr) {
-        *found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A message box of the plug-in in front of the dialog (the port page's "no
+// The plug-in's message boxes in front of the dialog (the port page's "no
 // serial port"): printed and answered, so the run goes on.
-BOOL CALLBACK AnswerBox(HWND wnd, LPARAM) {
-    char cls[16] = {};
-    GetClassNameA(wnd, cls, sizeof cls);
-    if (!IsWindowVisible(wnd) || strcmp(cls, "#32770") != 0 || GetDlgItem(wnd, kTreeId) != nullptr) return TRUE;
-    char text[512] = {};
-    GetDlgItemTextA(wnd, 0xFFFF, text, sizeof text);
-    if (g_run && g_run->io->print) g_run->io->print(std::string("message box: ") + text);
-    PostMessageA(wnd, WM_COMMAND, IDOK, 0);
-    return TRUE;
+void AnswerBoxes(const PictureRun& run) {
+    for (HWND box : FindOtherDialogs()) {
+        const std::string text = AnswerBox(box);
+        if (run.io->print) run.io->print("message box: " + text);
+    }
 }
 
 void Finish(PictureRun& run) {
@@ -124,9 +95,9 @@ void Finish(PictureRun& run) {
 void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
     if (g_run == nullptr || g_run->done) return;
     PictureRun& run = *g_run;
-    EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+    AnswerBoxes(run);
     if (run.dialog == nullptr) {
-        EnumThreadWindows(GetCurrentThreadId(), FindThreadDialog, reinterpret_cast<LPARAM>(&run.dialog));
+        run.dialog = FindSetupDialog();
         if (run.dialog == nullptr) {
             if (++run.ticks > kAppearTicks) {
                 run.failed = true;
@@ -135,16 +106,12 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
             }
             return;
         }
-        HWND tree = GetDlgItem(run.dialog, kTreeId);
-        for (auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
-             item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                             reinterpret_cast<LPARAM>(item))))
-            run.items.push_back(item);
+        run.items = TreeItems(GetDlgItem(run.dialog, kSetupTreeId));
         run.wait = kPaintTicks;
         return;
     }
     if (--run.wait > 0) return;
-    HWND tree = GetDlgItem(run.dialog, kTreeId);
+    HWND tree = GetDlgItem(run.dialog, kSetupTreeId);
     if (run.next > 0) {
         // The page selected on the last step has painted: take it.
         HTREEITEM shown = run.items[run.next - 1];
@@ -170,11 +137,58 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
 
 void ReportFile(const SetupIo& io, const char* what, const std::string& path,
                 const std::optional<std::string>& before) {
-    const bool changed = FileBytes(path) != before;
+    const bool changed = ReadFileBytes(path) != before;
     if (io.print) io.print(std::string(what) + (changed ? " changed: " : " unchanged: ") + path);
 }
 
 }  // namespace
+
+namespace {
+
+struct ThreadDialogs {
+    HWND setup = nullptr;
+    std::vector<HWND> others;
+};
+
+BOOL CALLBACK SortDialog(HWND wnd, LPARAM param) {
+    auto* found = reinterpret_cast<ThreadDialogs*>(param);
+    char cls[16] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (!IsWindowVisible(wnd) || strcmp(cls, "#32770") != 0) return TRUE;
+    if (GetDlgItem(wnd, kSetupTreeId) != nullptr)
+        found->setup = wnd;
+    else
+        found->others.push_back(wnd);
+    return TRUE;
+}
+
+ThreadDialogs FindThreadDialogs() {
+    ThreadDialogs found;
+    EnumThreadWindows(GetCurrentThreadId(), SortDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+HWND FindSetupDialog() { return FindThreadDialogs().setup; }
+
+std::vector<HWND> FindOtherDialogs() { return FindThreadDialogs().others; }
+
+std::string AnswerBox(HWND box) {
+    char text[512] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
+std::vector<HTREEITEM> TreeItems(HWND tree) {
+    std::vector<HTREEITEM> items;
+    for (auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+        items.push_back(item);
+    return items;
+}
 
 std::string TreeItemText(HWND tree, HTREEITEM item) {
     char text[256] = {};
@@ -221,8 +235,8 @@ int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io) {
         if (io.print) io.print("error: the folder " + options.pictures + " cannot be made");
         return kExitError;
     }
-    const std::optional<std::string> settingsBefore = FileBytes(options.settings);
-    const std::optional<std::string> generalBefore = FileBytes(generalPath);
+    const std::optional<std::string> settingsBefore = ReadFileBytes(options.settings);
+    const std::optional<std::string> generalBefore = ReadFileBytes(generalPath);
 
     PictureRun run;
     {

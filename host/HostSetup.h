@@ -9,14 +9,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/HostCli.h"
 #include "host/PluginHost.h"
-
-// The help request the plug-in sends to the host's main window; the host
-// prints the topic and answers that it showed it.
-constexpr UINT kHostHelpRequest = WM_USER + 42;
-constexpr LRESULT kHostHelpShown = 717;
 
 struct SetupIo {
     std::function<void(const std::string&)> print;  // one line of standard output
@@ -31,6 +27,18 @@ int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io);
 // The general settings file when --general is not given.
 std::string DefaultGeneralPath();
 
+// The setup dialog's page tree, as the plug-in's template gives it.
+constexpr int kSetupTreeId = 22712;
+
+// The shown setup dialog of this thread (a dialog holding the page tree),
+// or null.
+HWND FindSetupDialog();
+// This thread's other shown top-level dialogs: the plug-in's message boxes.
+std::vector<HWND> FindOtherDialogs();
+// Answers a message box with OK (posted); the box's text.
+std::string AnswerBox(HWND box);
+// The root items of a tree control, top to bottom.
+std::vector<HTREEITEM> TreeItems(HWND tree);
 // The text of a tree control's item (at most 255 characters).
 std::string TreeItemText(HWND tree, HTREEITEM item);
 

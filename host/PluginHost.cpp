@@ -157,17 +157,17 @@ constexpr CatalogRow kEnglish[] = {
 
 const char kWindowClass[] = "DIdoviriHostWindow";
 
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
     OwnedCFile f(fopen(path.c_str(), "rb"));
-    if (!f) return bytes;
+    if (!f) return std::nullopt;
+    std::string bytes;
     char block[65536];
     size_t n;
     while ((n = fread(block, 1, sizeof block, f.get())) > 0) bytes.append(block, n);
     return bytes;
 }
-
-}  // namespace
 
 std::vector<const char*> HostCatalog::EnglishTexts() {
     std::vector<const char*> texts(kSize, nullptr);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ private:
     std::unique_ptr<uint8_t[]> ring_;
     int readOffset_ = 0;
 };
+
+// A file's bytes, or nothing when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::string& path);
 
 class PluginHost {
 public:

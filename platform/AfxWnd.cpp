@@ -123,16 +123,16 @@ void TrimTemps(TempMarks marks) { State().Trim(marks); }
 class CreationHook {
 public:
     explicit CreationHook(CWnd* object) : saved_(State().pending) {
-        State().pending = object;
-        if (State().hookUsers++ == 0) {
-            State().hook = SetWindowsHookExA(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
-        }
+        ThreadState& state = State();
+        state.pending = object;
+        if (state.hookUsers++ == 0) state.hook = SetWindowsHookExA(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
     }
     ~CreationHook() {
-        State().pending = saved_;
-        if (--State().hookUsers == 0 && State().hook) {
-            UnhookWindowsHookEx(State().hook);
-            State().hook = nullptr;
+        ThreadState& state = State();
+        state.pending = saved_;
+        if (--state.hookUsers == 0 && state.hook) {
+            UnhookWindowsHookEx(state.hook);
+            state.hook = nullptr;
         }
     }
     bool Installed() const { return State().hook != nullptr; }
@@ -205,26 +205,28 @@ LRESULT CALLBACK AfxWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam
         return super ? CallWindowProcA(super, wnd, message, wParam, lParam)
                      : DefWindowProcA(wnd, message, wParam, lParam);
     }
-    MSG saved = State().current;
-    State().current = MSG{wnd, message, wParam, lParam, 0, {0, 0}};
+    ThreadState& state = State();
+    MSG saved = state.current;
+    state.current = MSG{wnd, message, wParam, lParam, 0, {0, 0}};
     TempMarks marks = MarkTemps();
     LRESULT result = 0;
     if (!Reflect(wnd, message, wParam, lParam, &result)) result = object->WindowProc(message, wParam, lParam);
     // The object may be gone by now for any message but this one, whose
     // handling must not delete it (PostNcDestroy is the place for that).
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(wnd) == object) object->DetachAfterDestroy();
-    State().current = saved;
+    state.current = saved;
     TrimTemps(marks);
     return result;
 }
 
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && State().pending != nullptr) {
-        CWnd* object = State().pending;
-        State().pending = nullptr;
+    ThreadState& state = State();
+    if (code == HCBT_CREATEWND && state.pending != nullptr) {
+        CWnd* object = state.pending;
+        state.pending = nullptr;
         if (object->Attach(reinterpret_cast<HWND>(wParam))) object->HookInstalledProc();
     }
-    return CallNextHookEx(State().hook, code, wParam, lParam);
+    return CallNextHookEx(state.hook, code, wParam, lParam);
 }
 
 void CWnd::HookInstalledProc() {
@@ -270,13 +272,14 @@ CWnd* CWnd::FromHandlePermanent(HWND wnd) {
 CWnd* CWnd::FromHandle(HWND wnd) {
     if (wnd == nullptr) return nullptr;
     if (CWnd* object = FromHandlePermanent(wnd)) return object;
-    for (auto& temp : State().tempWnds) {
+    auto& temps = State().tempWnds;
+    for (auto& temp : temps) {
         if (temp.first == wnd) return temp.second.get();
     }
     auto wrapper = std::make_unique<CWnd>();
     wrapper->m_hWnd = wnd;
-    State().tempWnds.emplace_back(wnd, std::move(wrapper));
-    return State().tempWnds.back().second.get();
+    temps.emplace_back(wnd, std::move(wrapper));
+    return temps.back().second.get();
 }
 
 BOOL CWnd::Attach(HWND wnd) {
@@ -571,11 +574,12 @@ int CWnd::ReleaseDC(CDC* dc) {
 
 CDC* CDC::FromHandle(HDC dc) {
     if (dc == nullptr) return nullptr;
-    for (auto& temp : State().tempDcs) {
+    auto& temps = State().tempDcs;
+    for (auto& temp : temps) {
         if (temp->m_hDC == dc) return temp.get();
     }
     auto wrapper = std::make_unique<CDC>();
     wrapper->Attach(dc);
-    State().tempDcs.push_back(std::move(wrapper));
-    return State().tempDcs.back().get();
+    temps.push_back(std::move(wrapper));
+    return temps.back().get();
 }

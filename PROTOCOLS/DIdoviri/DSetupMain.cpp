@@ -58,8 +58,7 @@ BOOL DSetupMain::OnInitDialog() {
     cancel_.SetWindowText(CatalogText(kMsgCancel));
     help_.SetWindowText(CatalogText(kMsgHelp));
 
-    WConfigBase* pages[kPageCount] = {&port_, &transmit_, &receive_, &folders_, &version_};
-    for (WConfigBase* page : pages) {
+    for (WConfigBase* page : Pages()) {
         page->m_pParentWnd = &frame_;
         // A page without a window is left out: neither shown nor saved.
         if (!page->CreatePage() || page->m_hWnd == nullptr) {
@@ -73,6 +72,10 @@ BOOL DSetupMain::OnInitDialog() {
     // Showing the first page loads it.
     tree_.SelectItem(tree_.GetRootItem());
     return TRUE;
+}
+
+std::array<WConfigBase*, DSetupMain::kPageCount> DSetupMain::Pages() {
+    return {&port_, &transmit_, &receive_, &folders_, &version_};
 }
 
 WConfigBase* DSetupMain::PageOf(HTREEITEM item) const {
@@ -108,11 +111,8 @@ void DSetupMain::OnHelpButton() {
 }
 
 void DSetupMain::OnOK() {
-    for (WConfigBase* page : {static_cast<WConfigBase*>(&port_), static_cast<WConfigBase*>(&transmit_),
-                              static_cast<WConfigBase*>(&receive_), static_cast<WConfigBase*>(&folders_),
-                              static_cast<WConfigBase*>(&version_)}) {
+    for (WConfigBase* page : Pages())
         if (page->m_hWnd != nullptr) page->Save();
-    }
     CDialog::OnOK();
 }
 

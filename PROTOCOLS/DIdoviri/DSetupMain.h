@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <array>
+
 #include "PROTOCOLS/DIdoviri/PSetupCommPort.h"
 #include "PROTOCOLS/DIdoviri/PSetupShowVersion.h"
 #include "PROTOCOLS/DIdoviri/PSetupStandardSerialDirs.h"
@@ -46,6 +48,8 @@ public:
     WConfigBase* SelectedPage() const;
 
 private:
+    // The pages in tree order.
+    std::array<WConfigBase*, kPageCount> Pages();
     WConfigBase* PageOf(HTREEITEM item) const;
     void OnSelChanged(const NMTREEVIEWA& change);
     void OnDefaultButton();

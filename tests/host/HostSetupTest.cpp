@@ -11,6 +11,7 @@
 
 #include "config/GDll.h"
 #include "config/GIniFile.h"
+#include "support/ActivationWatch.h"
 #include "support/PtyRig.h"
 #include "support/SetupDriver.h"
 #include "support/TestPrograms.h"
@@ -172,6 +173,8 @@ TEST_F(HostSetup, DefaultPutsThePagesDefaultsBackBeforeOk) {
 }
 
 TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
     bool tipShown = false, judged = false;
     Run({
         [](HWND d) { SetupDriver::Click(d, kHelpButton); },
@@ -181,10 +184,10 @@ TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
             SetupDriver::SelectPage(d, 0);
             HWND page = SetupDriver::ShownPage(d);
             HWND field = GetDlgItem(page, kBaudRate);
-            // The tip closes when the dialog loses the activation, which
-            // another test process on the shared display may take: only a
-            // try that kept the focus here counts.
+            // The tip closes when the thread loses the activation: a try
+            // during which another process took it says nothing.
             for (int tries = 0; tries < 5 && !judged; ++tries) {
+                const int deactivations = watch.Deactivations();
                 SetFocus(field);
                 HELPINFO info{};
                 info.cbSize = sizeof info;
@@ -194,14 +197,14 @@ TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
                 SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
                 HWND tip = FindWindowA("WHtmlTip", nullptr);
                 tipShown = tip != nullptr && IsWindowVisible(tip);
-                judged = tipShown || (GetFocus() != nullptr && IsChild(d, GetFocus()));
+                judged = watch.Deactivations() == deactivations;
             }
             SetupDriver::Click(d, IDCANCEL);
         },
     });
     EXPECT_THAT(lines, Contains("help topic: edit_dnc_comport (command 0xF001)"));
     EXPECT_THAT(lines, Contains("help topic: edit_dnc_transmit (command 0xF001)"));
-    ASSERT_TRUE(judged) << "the dialog never kept the focus for a try";
+    ASSERT_TRUE(judged) << "another process took the activation during every try";
     EXPECT_TRUE(tipShown) << "F1 on the baud rate shows its text";
     EXPECT_EQ(FindWindowA("WHtmlTip", nullptr), nullptr) << "the tip closes with the dialog";
 }
@@ -209,13 +212,12 @@ TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
 TEST_F(HostSetup, ASecondSetupWhileTheDialogIsOpenReturnsAtOnce) {
     const std::string otherPath = folder.Write("Other.ini", kSettings);
     GIniFile other(otherPath.c_str());
-    int dialogs = 0;
+    // A second dialog would run its own loop inside this step, where the
+    // driver, out of steps, would cancel it and count it as left open.
     Run({[&](HWND d) {
         host.ProtocolSetup(&other, &other);
         SetupDriver::Click(d, IDOK);
-        dialogs = 1;
     }});
-    EXPECT_EQ(dialogs, 1) << "the second call returned inside the first dialog";
     EXPECT_EQ(TempFolder::Read(otherPath), kSettings);
     EXPECT_EQ(Stored("BAUDRATE"), "9600") << "the first dialog still saved its own store";
 }

@@ -14,25 +14,11 @@ const char kDialogClass[] = "DIdoviriPageHarness";
 const int kDialogWidth = 640, kDialogHeight = 480;
 const int kFrameId = 22713;
 
-// The harness of this thread whose activation is watched.
-thread_local PageHarness* t_watched = nullptr;
-
 }  // namespace
-
-LRESULT CALLBACK PageHarness::WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && t_watched != nullptr && call->message == WM_ACTIVATEAPP && call->wParam == FALSE &&
-        call->hwnd == t_watched->dialog_.m_hWnd)
-        ++t_watched->deactivations_;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 PageHarness::PageHarness()
     : settings_(std::make_unique<GIniFile>(folder_.Sub("Settings.ini").c_str())),
       general_(std::make_unique<GIniFile>(folder_.Sub("General.ini").c_str())) {
-    previous_ = t_watched;
-    t_watched = this;
-    activationHook_ = SetWindowsHookExA(WH_CALLWNDPROC, WatchActivation, nullptr, GetCurrentThreadId());
     SetupState& state = TheSetupState();
     state.settings = settings_.get();
     state.general = general_.get();
@@ -68,8 +54,6 @@ PageHarness::~PageHarness() {
     for (size_t i = accepted_; i < shown.size(); ++i)
         ADD_FAILURE() << "The page showed a box: " << shown[i].caption << ": " << shown[i].text;
     TheSetupState() = SetupState{};
-    if (activationHook_ != nullptr) UnhookWindowsHookEx(activationHook_);
-    t_watched = previous_;
 }
 
 bool PageHarness::Create(WConfigBase& page) {
@@ -130,7 +114,7 @@ std::vector<std::string> PageHarness::TabWalk(HWND page, const std::vector<int>&
         const std::string fromField = std::to_string(from);
         std::string to = "none";
         for (int attempt = 0; attempt < 5; ++attempt) {
-            const int deactivations = deactivations_;
+            const int deactivations = Deactivations();
             if (FocusedField(page) != fromField) Focus(GetDlgItem(page, from));
             if (FocusedField(page) != fromField) {
                 to = "none (" + fromField + " did not take the focus)";
@@ -138,7 +122,7 @@ std::vector<std::string> PageHarness::TabWalk(HWND page, const std::vector<int>&
             }
             PressTab(shift);
             to = FocusedField(page);
-            if (deactivations_ == deactivations) break;
+            if (Deactivations() == deactivations) break;
         }
         reached.push_back(to);
     }

@@ -17,6 +17,7 @@
 
 #include "config/GIniFile.h"
 #include "platform/AfxWnd.h"
+#include "support/ActivationWatch.h"
 #include "support/BoxCloser.h"
 #include "support/BoxRecorder.h"
 #include "support/TestCatalog.h"
@@ -79,9 +80,9 @@ public:
     std::vector<std::string> TabWalk(HWND page, const std::vector<int>& fields, bool shift);
 
     // How often this thread lost the activation to another process's window
-    // (WM_ACTIVATEAPP with FALSE): the tests share one display, so a focus
-    // step during which this changed says nothing about the page.
-    int Deactivations() const { return deactivations_; }
+    // (ActivationWatch): a focus step during which this changed says
+    // nothing about the page.
+    int Deactivations() const { return activation_.Deactivations(); }
 
     // Boxes shown through ShowMessageBox so far.
     const std::vector<ShownBox>& boxes() const { return recorder_.boxes(); }
@@ -94,8 +95,7 @@ public:
     static std::vector<std::string> TabWalkThenOk(const std::vector<int>& fields, bool shift);
 
 private:
-    static LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam);
-
+    ActivationWatch activation_;
     TestCatalog catalog_;
     BoxRecorder recorder_;
     BoxCloser closer_;
@@ -105,7 +105,4 @@ private:
     std::unique_ptr<GIniFile> general_;
     CWnd dialog_;
     CWnd frame_;
-    HHOOK activationHook_ = nullptr;
-    PageHarness* previous_ = nullptr;
-    int deactivations_ = 0;
 };

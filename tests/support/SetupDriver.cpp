@@ -3,13 +3,10 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "host/HostSetup.h"
 
 namespace {
 
-constexpr int kTreeId = 22712;
 constexpr int kFrameId = 22713;
 constexpr UINT kTickMs = 60;
 // Ticks after the last step before the dialog counts as left open.
@@ -17,34 +14,12 @@ constexpr int kCloseTicks = 80;
 
 SetupDriver* g_driver = nullptr;
 
-struct Found {
-    HWND dialog = nullptr;
-    std::vector<HWND> boxes;
-};
-
-BOOL CALLBACK Look(HWND wnd, LPARAM param) {
-    auto* found = reinterpret_cast<Found*>(param);
-    if (!IsWindowVisible(wnd)) return TRUE;
-    char cls[16] = {};
-    GetClassNameA(wnd, cls, sizeof cls);
-    if (strcmp(cls, "#32770") != 0) return TRUE;
-    if (GetDlgItem(wnd, kTreeId) != nullptr)
-        found->dialog = wnd;
-    else if ((GetWindowLongPtrA(wnd, GWL_STYLE) & WS_CHILD) == 0)
-        found->boxes.push_back(wnd);
-    return TRUE;
-}
-
 BOOL CALLBACK FirstVisibleChild(HWND wnd, LPARAM param) {
     if (IsWindowVisible(wnd)) {
         *reinterpret_cast<HWND*>(param) = wnd;
         return FALSE;
     }
     return TRUE;
-}
-
-HTREEITEM Next(HWND tree, HTREEITEM item, UINT code) {
-    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
 
 }  // namespace
@@ -64,17 +39,12 @@ void CALLBACK SetupDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void SetupDriver::OnTick() {
-    Found found;
-    EnumThreadWindows(GetCurrentThreadId(), Look, reinterpret_cast<LPARAM>(&found));
-    for (HWND box : found.boxes) {
-        char text[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        boxes_.push_back(text);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-    if (!found.boxes.empty()) return;
-    if (found.dialog == nullptr) return;
-    dialog_ = found.dialog;
+    const std::vector<HWND> boxes = FindOtherDialogs();
+    for (HWND box : boxes) boxes_.push_back(AnswerBox(box));
+    if (!boxes.empty()) return;
+    HWND dialog = FindSetupDialog();
+    if (dialog == nullptr) return;
+    dialog_ = dialog;
     if (next_ < steps_.size()) {
         steps_[next_++](dialog_);
         return;
@@ -86,20 +56,19 @@ void SetupDriver::OnTick() {
     }
 }
 
-HWND SetupDriver::Tree(HWND dialog) { return GetDlgItem(dialog, kTreeId); }
+HWND SetupDriver::Tree(HWND dialog) { return GetDlgItem(dialog, kSetupTreeId); }
 
 std::vector<std::string> SetupDriver::PageNames(HWND dialog) {
     std::vector<std::string> names;
     HWND tree = Tree(dialog);
-    for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
-        names.push_back(TreeItemText(tree, item));
+    for (HTREEITEM item : TreeItems(tree)) names.push_back(TreeItemText(tree, item));
     return names;
 }
 
 void SetupDriver::SelectPage(HWND dialog, int index) {
     HWND tree = Tree(dialog);
-    HTREEITEM item = Next(tree, nullptr, TVGN_ROOT);
-    for (int i = 0; i < index && item; ++i) item = Next(tree, item, TVGN_NEXT);
+    const std::vector<HTREEITEM> items = TreeItems(tree);
+    HTREEITEM item = index >= 0 && static_cast<size_t>(index) < items.size() ? items[index] : nullptr;
     SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 

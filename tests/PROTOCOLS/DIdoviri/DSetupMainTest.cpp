@@ -12,6 +12,7 @@
 #include "config/GIniFile.h"
 #include "controls/help/ContextHelp.h"
 #include "platform/Afx.h"
+#include "support/ActivationWatch.h"
 #include "support/BoxRecorder.h"
 #include "support/SetupDriver.h"
 #include "support/TestCatalog.h"
@@ -64,7 +65,8 @@ TEST_F(SetupDialog, TreeHoldsTheFivePagesAndTheCaptionFollowsTheSelection) {
             captions.push_back(Object<WGradientStatic>(d, DSetupMain::kCaptionId)->GetText().GetString());
             SetupDriver::SelectPage(d, 3);
             captions.push_back(Object<WGradientStatic>(d, DSetupMain::kCaptionId)->GetText().GetString());
-            EXPECT_EQ(GetDlgCtrlID(GetWindow(SetupDriver::ShownPage(d), GW_CHILD)) != 0, true);
+            EXPECT_NE(GetDlgItem(SetupDriver::ShownPage(d), PSetupStandardSerialDirs::kSendPathId), nullptr)
+                << "the shown page is the folders page";
         },
         [&](HWND d) { SetupDriver::Click(d, IDCANCEL); },
     });
@@ -164,30 +166,29 @@ TEST_F(SetupDialog, DefaultOnTheVersionPageChangesNothing) {
 }
 
 TEST_F(SetupDialog, TabFromTheTreeEntersTheSelectedPage) {
-    int tries = 0;
-    bool consumed = false, inPage = false, judged = false;
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
+    bool judged = false, consumed = false, inPage = false;
     Run({
         [&](HWND d) {
             SetupDriver::SelectPage(d, 2);
             HWND tree = SetupDriver::Tree(d);
             HWND page = SetupDriver::ShownPage(d);
-            // The display is shared with other tests: a try during which
-            // another process took the activation (the focus left this
-            // dialog) says nothing and is made again.
-            for (tries = 1; tries <= 5 && !judged; ++tries) {
+            // A try during which another process took the activation says
+            // nothing about the dialog.
+            for (int tries = 0; tries < 5 && !judged; ++tries) {
+                const int deactivations = watch.Deactivations();
                 SetFocus(tree);
-                if (GetFocus() != tree) continue;
+                const bool treeFocused = GetFocus() == tree;
                 MSG msg = {tree, WM_KEYDOWN, VK_TAB, 1, GetTickCount(), {}};
                 consumed = CWnd::WalkPreTranslateTree(d, &msg);
-                HWND focus = GetFocus();
-                if (focus == nullptr || !IsChild(d, focus)) continue;
-                inPage = page != nullptr && IsChild(page, focus);
-                judged = true;
+                inPage = page != nullptr && IsChild(page, GetFocus());
+                judged = treeFocused && watch.Deactivations() == deactivations;
             }
             SetupDriver::Click(d, IDCANCEL);
         },
     });
-    ASSERT_TRUE(judged) << "the dialog never kept the focus for a try";
+    ASSERT_TRUE(judged) << "another process took the activation during every try";
     EXPECT_TRUE(consumed);
     EXPECT_TRUE(inPage) << "the focus stayed outside the page";
 }
@@ -281,15 +282,14 @@ TEST_F(SetupDialog, ASecondCallWhileOpenReturnsAtOnceAndTakesNothingOver) {
     TempFolder other;
     const std::string otherPath = other.Write("Other.ini", kSettings);
     GIniFile otherStore(otherPath.c_str());
-    bool returned = false;
     GIniFile* seen = nullptr;
+    // A second dialog would run its own loop inside this step, where the
+    // driver, out of steps, would cancel it and count it as left open.
     Run({[&](HWND d) {
         RunProtocolSetup(&otherStore, &otherStore);
-        returned = true;
         seen = TheSetupState().settings;
         SetupDriver::Click(d, IDOK);
     }});
-    EXPECT_TRUE(returned);
     EXPECT_EQ(seen, settings.get());
     EXPECT_EQ(TempFolder::Read(otherPath), kSettings);
     EXPECT_EQ(TheSetupState().settings, nullptr) << "no pointer is kept after the call";

@@ -4,11 +4,11 @@
 
 #include <commctrl.h>
 
-#include <cstring>
 #include <string>
 
 #include "controls/tooltip/WHtmlTip.h"
 #include "platform/LayerTestHelpers.h"
+#include "support/ActivationWatch.h"
 #include "support/TestPrograms.h"
 
 namespace {
@@ -153,26 +153,14 @@ TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
     EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
 }
 
-// WM_ACTIVATEAPP(FALSE) reaching a tip of this thread: the tip hides then,
-// and another test process on the shared display may cause it at any time.
-int g_tipDeactivations = 0;
-LRESULT CALLBACK CountTipDeactivations(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_ACTIVATEAPP && call->wParam == FALSE) {
-        char name[32] = {};
-        GetClassNameA(call->hwnd, name, sizeof name);
-        if (strcmp(name, WHtmlTip::kClassName) == 0) ++g_tipDeactivations;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountTipDeactivations, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
     bool judged = false;
-    // A try during which the tip lost the activation says nothing.
+    // The tip hides when the thread loses the activation: a try during which
+    // another process took it says nothing.
     for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
-        g_tipDeactivations = 0;
+        const int deactivations = watch.Deactivations();
         Host host;
         WHtmlTip tip;
         ASSERT_TRUE(tip.Create(host.wnd, TRUE));
@@ -190,7 +178,7 @@ TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
         tip.ShowTipAt({320, 320}, "next");
         const int hidingState = tip.GetState();
         for (int i = 0; i < 200 && tip.GetState() != TipTimers::kShown; ++i) Pump(10);
-        if (g_tipDeactivations != 0) continue;
+        if (watch.Deactivations() != deactivations) continue;
         judged = true;
         EXPECT_EQ(firstState, TipTimers::kShowing);
         EXPECT_EQ(firstTransparency, 100);
@@ -201,7 +189,6 @@ TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
         EXPECT_EQ(tip.GetState(), TipTimers::kShown);
         EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "next");
     }
-    UnhookWindowsHookEx(hook);
     EXPECT_TRUE(judged) << "another process took the activation during every try";
 }
 
