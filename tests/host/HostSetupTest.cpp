@@ -31,6 +31,21 @@ constexpr int kTransmitTimeout = 22771;  // TRAN_TIMEOUT on the transmit page
 constexpr int kTransmitLineEnd = 22758;  // TRAN_CRLF
 constexpr int kBaudRate = 22717;         // BAUDRATE on the port page
 
+// The help tip window of this thread, or null: other test processes on the
+// display show tips of the same class.
+BOOL CALLBACK FindTip(HWND wnd, LPARAM found) {
+    char name[32] = {};
+    GetClassNameA(wnd, name, sizeof name);
+    if (strcmp(name, "WHtmlTip") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = wnd;
+    return FALSE;
+}
+HWND ThreadTip() {
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindTip, reinterpret_cast<LPARAM>(&tip));
+    return tip;
+}
+
 const char kSettings[] = "\r\n[STANDARDSERIAL]\r\nCOMPORT         = COM1\r\n\r\n";
 const char kGeneral[] = "\r\n[SERIALPORTS]\r\nUSER0           = COM1\r\n\r\n";
 
@@ -195,7 +210,7 @@ TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
                 info.iCtrlId = kBaudRate;
                 info.hItemHandle = field;
                 SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-                HWND tip = FindWindowA("WHtmlTip", nullptr);
+                HWND tip = ThreadTip();
                 tipShown = tip != nullptr && IsWindowVisible(tip);
                 judged = watch.Deactivations() == deactivations;
             }
@@ -206,7 +221,7 @@ TEST_F(HostSetup, HelpAsksTheHostForThePageTopicAndF1ShowsAControlsText) {
     EXPECT_THAT(lines, Contains("help topic: edit_dnc_transmit (command 0xF001)"));
     ASSERT_TRUE(judged) << "another process took the activation during every try";
     EXPECT_TRUE(tipShown) << "F1 on the baud rate shows its text";
-    EXPECT_EQ(FindWindowA("WHtmlTip", nullptr), nullptr) << "the tip closes with the dialog";
+    EXPECT_EQ(ThreadTip(), nullptr) << "the tip closes with the dialog";
 }
 
 TEST_F(HostSetup, ASecondSetupWhileTheDialogIsOpenReturnsAtOnce) {
