@@ -125,7 +125,7 @@ int main() {
         {"M(30|0?2)", "M(30|0?2)", 3},
         // every line, with groups
         {"N<[0-9]+> <[GMST(][0-9A-Z]*>", "N([0-9]+) ([GMST(][0-9A-Z]*)", 3},
-        // more than 32 operations: the byte-per-state matcher
+        // 45 operations: more than half the one-word matcher's 64
         {"G0?1 X<-?[0-9]+\\.[0-9]*> Y<-?[0-9]+\\.[0-9]*>", "G0?1 X(-?[0-9]+\\.[0-9]*) Y(-?[0-9]+\\.[0-9]*)", 3},
     };
     struct Row {

@@ -11,8 +11,8 @@
 //      references, backtracking in pattern order.
 //
 // The automaton is a set of states, one per operation: state pc means "the
-// match has got as far as the operation at pc". Programs of up to 32
-// operations keep a set in one 32-bit word (WordSet), larger ones a byte per
+// match has got as far as the operation at pc". Programs of up to 64
+// operations keep a set in one 64-bit word (WordSet), larger ones a byte per
 // operation (ByteSet); one template serves both, so they agree on every
 // result. A WordSet steps through tables that regcomp makes (re_steps); a
 // ByteSet keeps a list of its live states and steps only those. Dissection
@@ -81,6 +81,9 @@ private:
     size_t capacity_ = 0;
 };
 
+// The states below n, as a word.
+constexpr StateWord Below(size_t n) { return n >= kSmallMatcherStates ? ~StateWord(0) : (StateWord(1) << n) - 1; }
+
 bool ConsumesOneByte(re_op op) {
     re_op code = OpCode(op);
     return code == OP_CHAR || code == OP_ANY || code == OP_ANYOF;
@@ -91,28 +94,28 @@ bool ConsumesOneByte(re_op op) {
 class WordSet {
 public:
     bool Has(size_t pc) const { return (bits_ >> pc) & 1u; }
-    void Put(size_t pc) { bits_ |= uint32_t(1) << pc; }
+    void Put(size_t pc) { bits_ |= StateWord(1) << pc; }
     void Clear(size_t, size_t) { bits_ = 0; }
     void CopyFrom(const WordSet& other, size_t, size_t) { bits_ = other.bits_; }
     void OrFrom(const WordSet& other, size_t, size_t) { bits_ |= other.bits_; }
     bool Same(const WordSet& other, size_t, size_t) const { return bits_ == other.bits_; }
     bool Empty(size_t, size_t) const { return bits_ == 0; }
     void Swap(WordSet& other) {
-        uint32_t bits = bits_;
+        StateWord bits = bits_;
         bits_ = other.bits_;
         other.bits_ = bits;
     }
     // The first position from pc on that is set in a or b, else end: a step
     // has nothing to do at states that are in neither set.
     static size_t NextLive(const WordSet& a, const WordSet& b, size_t pc, size_t end) {
-        uint32_t live = (a.bits_ | b.bits_) >> pc;
-        return live == 0 ? end : pc + static_cast<size_t>(__builtin_ctz(live));
+        StateWord live = (a.bits_ | b.bits_) >> pc;
+        return live == 0 ? end : pc + static_cast<size_t>(__builtin_ctzll(live));
     }
-    uint32_t Bits() const { return bits_; }
-    void Add(uint32_t bits) { bits_ |= bits; }
+    StateWord Bits() const { return bits_; }
+    void Add(StateWord bits) { bits_ |= bits; }
 
 private:
-    uint32_t bits_ = 0;
+    StateWord bits_ = 0;
 };
 
 // One byte per state, and beside it the list of the states that are set, so
@@ -242,7 +245,7 @@ public:
 
     // The states reached from pc without input, not past es, stepped
     // operation by operation (what the tables are made of).
-    uint32_t Closure(size_t pc, size_t es) {
+    StateWord Closure(size_t pc, size_t es) {
         static_assert(std::is_same_v<Set, WordSet>);
         WordSet bef;
         WordSet aft;
@@ -282,12 +285,12 @@ private:
         Step(bef, static_cast<signed char>(*p), aft, ss, es);
     }
     // The states after the operations in takes (those below es), closed.
-    uint32_t Reach(uint32_t takes, size_t es) const {
-        uint32_t reached = (takes & ((uint32_t(1) << es) - 1)) << 1;
-        const uint32_t* close = steps_->close[es];
-        uint32_t states = 0;
+    StateWord Reach(StateWord takes, size_t es) const {
+        StateWord reached = (takes & Below(es)) << 1;
+        const StateWord* close = steps_->close[es];
+        StateWord states = 0;
         while (reached != 0) {
-            states |= close[__builtin_ctz(reached)];
+            states |= close[__builtin_ctzll(reached)];
             reached &= reached - 1;
         }
         return states;
@@ -308,7 +311,7 @@ private:
         if (!skip_) return;
         if constexpr (std::is_same_v<Set, WordSet>) {
             skip_ = steps_ != nullptr;
-            starts_ = fresh_.Bits() & ((uint32_t(1) << es) - 1);
+            starts_ = fresh_.Bits() & Below(es);
         } else {
             memset(startBytes_, 0, sizeof startBytes_);
             for (size_t i = 0; i < fresh_.Count(); i++) {
@@ -363,7 +366,7 @@ private:
     bool hasWordAnchors_ = false;
     Set st_, fresh_, tmp_, new_;
     bool skip_ = false;         // CanStart may be used (set by Fast)
-    uint32_t starts_ = 0;       // WordSet: the fresh states that take a byte
+    StateWord starts_ = 0;       // WordSet: the fresh states that take a byte
     uint8_t startBytes_[256];   // ByteSet: the bytes that a fresh state takes
 
     regmatch_t* work_ = nullptr;  // groups + 1 records
@@ -419,12 +422,12 @@ void Matcher<Set>::Step(const Set& bef, int ch, Set& aft, size_t ss, size_t es) 
         if (steps_ != nullptr) {
             // The ranges stepped are whole constructs, so no closure leaves
             // [ss, es] but through es, which is not stepped on.
-            uint32_t takes;
+            StateWord takes;
             switch (ch) {
                 case kNothing: {  // closes what aft holds
-                    uint32_t states = 0;
-                    for (uint32_t held = aft.Bits(); held != 0; held &= held - 1) {
-                        states |= steps_->close[es][__builtin_ctz(held)];
+                    StateWord states = 0;
+                    for (StateWord held = aft.Bits(); held != 0; held &= held - 1) {
+                        states |= steps_->close[es][__builtin_ctzll(held)];
                     }
                     aft.Add(states);
                     return;
@@ -792,9 +795,9 @@ bool Matcher<Set>::OneByteStretch(const char* sp, const char* stop, size_t cs, s
     if (run == sp && OpCode(ops_[cs]) == OP_PLUS_START) return false;
     if constexpr (std::is_same_v<Set, WordSet>) {
         if (steps_ == nullptr) return false;
-        const uint32_t begins = steps_->close[es][ce];
+        const StateWord begins = steps_->close[es][ce];
         if (begins & (steps_->bol | steps_->eol | steps_->bow | steps_->eow)) return false;
-        const uint32_t takers = begins & ((uint32_t(1) << es) - 1);
+        const StateWord takers = begins & Below(es);
         for (const char* p = sp; p < run; p++) {
             if (steps_->byte[static_cast<uint8_t>(*p)] & takers) return false;
         }
@@ -850,7 +853,7 @@ template <class Set>
 bool Matcher<Set>::HasGroups(size_t from, size_t to) const {
     if constexpr (std::is_same_v<Set, WordSet>) {
         if (steps_ != nullptr) {
-            const uint64_t range = ((uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+            const StateWord range = Below(to) & ~Below(from);
             return (steps_->groups & range) != 0;
         }
     }
@@ -1223,13 +1226,13 @@ re_steps* BuildSteps(const re_program* g) {
     const auto states = static_cast<size_t>(g->states);
     for (size_t pc = 0; pc < states; pc++) {
         const re_op op = g->ops[pc];
-        const uint32_t bit = uint32_t(1) << pc;
+        const StateWord bit = StateWord(1) << pc;
         switch (OpCode(op)) {
             case OP_CHAR:
                 steps->byte[static_cast<uint8_t>(OpOperand(op))] |= bit;
                 break;
             case OP_ANY:
-                for (uint32_t& b : steps->byte) b |= bit;
+                for (StateWord& b : steps->byte) b |= bit;
                 break;
             case OP_ANYOF:
                 for (int c = 0; c < 256; c++) {

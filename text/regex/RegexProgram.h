@@ -66,12 +66,14 @@ inline constexpr int32_t kBadProgram = 4;
 // Stepping tables of a one-word program, made by regcomp. A step over a byte
 // is then a mask of the operations that take it, a shift to the states after
 // them, and the union of those states' closures.
+using StateWord = uint64_t;  // a set of states of a one-word program, bit pc for state pc
+
 struct re_steps {
-    uint32_t byte[256];       // consuming operations that take this byte
-    uint32_t bol, eol;        // OP_BOL and OP_EOL operations
-    uint32_t bow, eow;        // OP_BOW and OP_EOW operations
-    uint32_t groups;          // OP_LPAREN and OP_RPAREN operations
-    uint32_t close[32][32];   // [es][pc]: states reached from pc without input, not past es
+    StateWord byte[256];      // consuming operations that take this byte
+    StateWord bol, eol;       // OP_BOL and OP_EOL operations
+    StateWord bow, eow;       // OP_BOW and OP_EOW operations
+    StateWord groups;         // OP_LPAREN and OP_RPAREN operations
+    StateWord close[64][64];  // [es][pc]: states reached from pc without input, not past es
 };
 
 // Closures of a larger program over the whole of it, made by regcomp: for
@@ -109,7 +111,8 @@ struct re_program {
 };
 
 // Programs of at most this many operations use the one-word matcher.
-inline constexpr int32_t kSmallMatcherStates = 32;
+inline constexpr int32_t kSmallMatcherStates = 64;
+static_assert(kSmallMatcherStates == 8 * sizeof(StateWord));
 
 // Which matcher regexec uses: by program size, or one of the two forced
 // (a test seam; forcing the small one on a larger program gives REG_INVARG).

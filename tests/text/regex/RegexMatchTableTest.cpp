@@ -1,6 +1,6 @@
 // The match table: pattern, flags, subject and the expected match with its
 // groups, or the expected compile error. Every row runs through both matchers
-// (the one-word matcher only where the program has at most 32 operations)
+// (the one-word matcher only where the program has at most 64 operations)
 // and through regexec's own choice, and all must agree with the row.
 #include <gtest/gtest.h>
 
@@ -220,13 +220,20 @@ const Row kRows[] = {
     {"a(b)c", "Es", "abd", "NOMATCH"},
     {"\\(a\\)\\1", "s", "aa", "match"},
 
-    // ---- larger programs (the byte-per-state matcher only) ----
+    // ---- larger programs: these fill most of one word ----
     {"(G0?[0-3]|M[0-9]{1,3}) *X<-?[0-9]+(\\.[0-9]*)?>", "E", "N10 G01 X-12.5 Y3",
      "(4,14)(4,7)(9,14)(12,14)"},
     {"(a|b|c|d|e|f|g|h|i|j|k|l)+z", "E", "xxabcz", "(2,6)(4,5)"},
     {"[0-9]{1,12}", "E", "ab12345678901234", "(2,14)"},
     {"((a|b)(c|d)){3}", "E", "acbdad", "(0,6)(4,6)(4,5)(5,6)"},
     {"\\(a\\{1,8\\}\\)b\\1", "", "aaabaa", "(1,6)(1,3)"},
+    // ---- programs past one word (the byte-per-state matcher only) ----
+    {"(G0?[0-3]|M[0-9]{1,9}) *X<-?[0-9]+(\\.[0-9]*)?>", "E", "N10 G01 X-12.5 Y3",
+     "(4,14)(4,7)(9,14)(12,14)"},
+    {"(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t)+z", "E", "xxabcz", "(2,6)(4,5)"},
+    {"[0-9]{1,30}", "E", "ab1234567890123456789012345678901234", "(2,32)"},
+    {"((a|b)(c|d)){5}", "E", "acbdadbcac", "(0,10)(8,10)(8,9)(9,10)"},
+    {"\\(a\\{1,16\\}\\)b\\1", "", "aaabaa", "(1,6)(1,3)"},
 
     // ---- one-byte loops and options ("x+", "x*", "x?") ----
     // The whole run, when the rest cannot begin with a byte of it; otherwise

@@ -79,10 +79,12 @@ TEST(RegexMatchersAgree, OnGeneratedPatterns) {
     Generator gen;
     int compared = 0;
     int largeOnly = 0;
-    for (int i = 0; i < 3000; i++) {
+    for (int i = 0; i < 3600; i++) {
         const bool extended = gen.Next(3) != 0;
         gen.ResetGroups();
-        const std::string pattern = extended ? gen.Ere(0) : gen.Bre(0);
+        std::string pattern = extended ? gen.Ere(0) : gen.Bre(0);
+        // Some patterns four times over: programs past one word.
+        if (i >= 3000) pattern = extended ? "(" + pattern + "){4}" : "\\(" + pattern + "\\)\\{4\\}";
         int cflags = extended ? REG_EXTENDED : 0;
         if (gen.Next(3) == 0) cflags |= REG_NEWLINE;
         if (gen.Next(4) == 0) cflags |= REG_ICASE;

@@ -24,7 +24,7 @@ struct Pattern {
 
 const Pattern kPatterns[] = {
     {"N<[0-9]+>", REG_EXTENDED | REG_NEWLINE},                        // one-word matcher
-    {"(G0?[0-3]|M[0-9]{1,3}) *X<-?[0-9]+(\\.[0-9]*)?>", REG_EXTENDED},  // byte per state
+    {"(G0?[0-3]|M[0-9]{1,9}) *X<-?[0-9]+(\\.[0-9]*)?>", REG_EXTENDED},  // byte per state
     {"\\([A-Z]\\)[0-9]*\\1", 0},                                        // back references
     {"^(t|m)[0-9]+$", REG_EXTENDED | REG_ICASE | REG_NEWLINE},
 };
