@@ -2,15 +2,18 @@
 # Serial throughput benchmark; not a test and not part of CI.
 #
 # Sends and receives NC programs of 1 MB and 10 MB (MB = 2^20 bytes) through
-# a socat pty pair behind a COM port of the build's wine prefix, once through
-# the plug-in (driven by didoviri-host) and twice through SerialCopy, a
+# a socat pty pair behind a COM port of the build's wine prefix, through the
+# plug-in (driven by didoviri-host) and twice through SerialCopy, a
 # minimal Win32 program that copies the same file through the same port in
 # the same chunks of 1024 bytes: first on a port opened for overlapped I/O,
 # as the plug-in's is, waiting for each operation (the fair limit, the main
 # column), then with plain blocking ReadFile and WriteFile (the limit of the
 # platform). It prints, side by side, the throughput and the CPU time per MB
 # of each (the program's process and the wine server, less the program's
-# bare start-up) and the plug-in's ratios to both copies. Then a throttled
+# bare start-up) and the plug-in's ratios to both copies. Each row runs the
+# three programs in turn, 7 times for 1 MB and 3 times for 10 MB
+# (BENCH_REPEATS_1MB, BENCH_REPEATS_10MB), and shows medians: on a loaded
+# machine a single run of 1 MB, about 0.1 s, says little. Then a throttled
 # machine side takes the bytes no faster than a line of 9600 and of 115200
 # baud (10 bits a byte) would deliver them, with XOFF/XON when its buffer
 # fills, and the ratio of the ideal line time to the actual time is printed.
@@ -137,26 +140,27 @@ base_copy=$(baseline "$copy" idle)
 base_host=$(baseline "$host" info)
 
 copy_flags=
-declare -A cell
+declare -A cell runs
 notes=()
+repeat=1
 # "send-1mb-plugin" -> "plug-in, send 1 MB"
 label() {
   echo "$1" | sed -E 's/^(.*)-ovcopy$/overlapped copy, \1/; s/^(.*)-(copy|plugin)$/\2, \1/; s/^plugin/plug-in/; s/^copy/blocking copy/;
                       s/-1mb$/ 1 MB/; s/-10mb$/ 10 MB/; s/throttled-([0-9]+)$/throttled \1 baud/'
 }
 fail() {  # KEY TEXT
-  notes+=("$(label "$1"): $2")
-  cell[$1]="FAILED [${#notes[@]}]"
+  notes+=("$(label "$1"), run $repeat: $2")
+  runs[$1]+=" x"
 }
+# One run's figures: its rate (bytes a second) and its CPU seconds per MB
+# go onto the key's list, "x" for a failed run, so that the runs of the
+# three programs stay paired by their place in the lists.
 figures() {  # KEY BYTES SECONDS CPUFILE BASE
   local key=$1 bytes=$2 seconds=$3 cpu base=$5
   cpu=$(cpu_of "$4")
-  cell[$key]=$(awk -v b="$bytes" -v s="$seconds" -v c="$cpu" -v base="$base" 'BEGIN {
-    mb = b / 1048576; net = c - base; if (net < 0) net = 0
-    printf "%9.2f  %9.4f", (s > 0 ? mb / s : 0), net / mb }')
-  cell[$key.rate]=$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%.4f", (s > 0 ? b / s : 0) }')
-  cell[$key.cpu]=$(awk -v b="$bytes" -v c="$cpu" -v base="$base" 'BEGIN { net = c - base; if (net < 0) net = 0
-    printf "%.6f", net / (b / 1048576) }')
+  runs[$key]+=" $(awk -v b="$bytes" -v s="$seconds" -v c="$cpu" -v base="$base" 'BEGIN {
+    net = c - base; if (net < 0) net = 0
+    printf "%.4f/%.6f", (s > 0 ? b / s : 0), net / (b / 1048576) }')"
 }
 
 send_copy() {  # KEY PROGRAM
@@ -254,57 +258,92 @@ throttle_cell() {  # KEY RC WHY
     cell[$1]=$(printf '%9s  %9s' "$(value "$work/side.out" ratio)" "$(value "$work/side.out" xoffs)")
   else
     fail "$1" "$3; the machine's side: $(cat "$work/side.out")"
+    cell[$1]="FAILED [${#notes[@]}]"
   fi
 }
 
+# Each row runs the three programs one after the other, and that as often
+# as its repeats say: each repeat compares them under the same load, and the
+# medians and the spread of the repeats show what a single run cannot.
+repeats_1mb=${BENCH_REPEATS_1MB:-7}
+repeats_10mb=${BENCH_REPEATS_10MB:-3}
 echo "Serial benchmark on $com: socat pty pair, wine $(wine --version 2>/dev/null | sed 's/^wine-//'), chunks of 1024 bytes"
+echo "before: $(uptime | sed 's/^ *//')"
 for size in 1mb 10mb; do
-  echo "  send $size ..."
-  copy_flags=--overlapped
-  send_copy "send-$size-ovcopy" "$work/$size.nc"
-  send_plugin "send-$size-plugin" "$work/$size.nc"
-  copy_flags=
-  send_copy "send-$size-copy" "$work/$size.nc"
-  echo "  receive $size ..."
-  copy_flags=--overlapped
-  receive_with "receive-$size-ovcopy" "$work/$size.nc" copy
-  receive_with "receive-$size-plugin" "$work/$size.nc" plugin
-  copy_flags=
-  receive_with "receive-$size-copy" "$work/$size.nc" copy
+  repeats_var=repeats_$size
+  for repeat in $(seq "${!repeats_var}"); do
+    echo "  send $size, run $repeat of ${!repeats_var} ..."
+    copy_flags=--overlapped
+    send_copy "send-$size-ovcopy" "$work/$size.nc"
+    send_plugin "send-$size-plugin" "$work/$size.nc"
+    copy_flags=
+    send_copy "send-$size-copy" "$work/$size.nc"
+  done
+  for repeat in $(seq "${!repeats_var}"); do
+    echo "  receive $size, run $repeat of ${!repeats_var} ..."
+    copy_flags=--overlapped
+    receive_with "receive-$size-ovcopy" "$work/$size.nc" copy
+    receive_with "receive-$size-plugin" "$work/$size.nc" plugin
+    copy_flags=
+    receive_with "receive-$size-copy" "$work/$size.nc" copy
+  done
 done
+repeat=1
 for baud in 9600 115200; do
   echo "  throttled $baud baud ..."
   throttle_copy "throttled-$baud-copy" "$work/slow-$baud.nc" "$baud"
   throttle_plugin "throttled-$baud-plugin" "$work/slow-$baud.nc" "$baud"
 done
+echo "after: $(uptime | sed 's/^ *//')"
 
-ratio() {  # ROW OTHER: plug-in rate / OTHER's rate, or "--"
-  local a=${cell[$1-plugin.rate]:-} b=${cell[$1-$2.rate]:-}
-  if [ -n "$a" ] && [ -n "$b" ]; then awk -v a="$a" -v b="$b" 'BEGIN { printf "%6.2f", (b > 0 ? a / b : 0) }'
-  else printf '%6s' "--"; fi
+# The median, least and greatest of numbers one a line, or "-- -- --".
+spread_of() {
+  sort -g | awk '{ a[NR] = $1 } END { if (NR == 0) { print "-- -- --"; exit }
+    printf "%.6f %.6f %.6f\n", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2, a[1], a[NR] }'
 }
-cpu_ratio() {  # ROW: plug-in CPU per MB / the overlapped copy's, or "--"
-  local a=${cell[$1-plugin.cpu]:-} b=${cell[$1-ovcopy.cpu]:-}
-  if [ -n "$a" ] && [ -n "$b" ]; then awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%6.2f", a / b; else printf "%6s", "--" }'
-  else printf '%6s' "--"; fi
+# The median of a key's runs that went through (field 1 the rate, 2 the CPU).
+median_of() {  # KEY FIELD
+  echo "${runs[$1]:-}" | awk -v f="$2" '{ for (i = 1; i <= NF; i++) if ($i != "x") { split($i, v, "/"); print v[f] } }' |
+    spread_of | cut -d' ' -f1
 }
+# KEY / OTHER run by run: "median least greatest" (two decimals).
+paired() {  # KEY OTHER FIELD
+  awk -v a="${runs[$1]:-}" -v b="${runs[$2]:-}" -v f="$3" 'BEGIN {
+    na = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= na; i++) if (x[i] != "x" && y[i] != "x" && y[i] != "") {
+      split(x[i], u, "/"); split(y[i], w, "/"); if (w[f] > 0) print u[f] / w[f] } }' |
+    spread_of | awk '{ if ($1 == "--") print; else printf "%.2f %.2f %.2f\n", $1, $2, $3 }'
+}
+cell_of() {  # KEY: the medians "MB/s  CPU s/MB", or FAILED
+  local rate cpu
+  rate=$(median_of "$1" 1) cpu=$(median_of "$1" 2)
+  if [ "$rate" = "--" ]; then printf '%20s' "FAILED"; return; fi
+  awk -v r="$rate" -v c="$cpu" 'BEGIN { printf "%9.2f  %9.4f", r / 1048576, c }'
+}
+runs_of() { echo "${runs[$1]:-}" | awk '{ n = 0; for (i = 1; i <= NF; i++) if ($i != "x") n++; printf "%d/%d", n, NF }'; }
 echo
-printf '%-16s %-20s   %-20s   %-20s   %-21s %s\n' "" "overlapped copy" "blocking copy" "plug-in" "plug-in/overlapped" "plug-in/blocking"
-printf '%-16s %9s  %9s   %9s  %9s   %9s  %9s   %10s %10s %s\n' "" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" \
-  "throughput" "CPU" "throughput"
+echo "medians of the runs; plug-in/overlapped: the median of the run-by-run ratios, and their range"
+printf '%-14s %-5s %-20s   %-20s   %-20s   %-17s   %-17s   %s\n' "" "" "overlapped copy" "blocking copy" "plug-in" \
+  "plug-in/overl." "plug-in/overl." "plug-in/blocking"
+printf '%-14s %5s %9s  %9s   %9s  %9s   %9s  %9s   %-17s   %-17s   %s\n' "" "runs" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" \
+  "MB/s" "CPU s/MB" "throughput" "CPU" "throughput"
 for row in send-1mb send-10mb receive-1mb receive-10mb; do
-  printf '%-16s %-20s   %-20s   %-20s   %10s %10s %10s\n' "$(echo "$row" | sed 's/-1mb/ 1 MB/; s/-10mb/ 10 MB/')" \
-    "${cell[$row-ovcopy]}" "${cell[$row-copy]}" "${cell[$row-plugin]}" "$(ratio "$row" ovcopy)" "$(cpu_ratio "$row")" \
-    "$(ratio "$row" copy)"
+  read -r tm tlo thi <<<"$(paired "$row-plugin" "$row-ovcopy" 1)"
+  read -r cm clo chi <<<"$(paired "$row-plugin" "$row-ovcopy" 2)"
+  read -r bm _ _ <<<"$(paired "$row-plugin" "$row-copy" 1)"
+  printf '%-14s %5s %-20s   %-20s   %-20s   %5s %-11s   %5s %-11s   %5s\n' \
+    "$(echo "$row" | sed 's/-1mb/ 1 MB/; s/-10mb/ 10 MB/')" "$(runs_of "$row-plugin")" \
+    "$(cell_of "$row-ovcopy")" "$(cell_of "$row-copy")" "$(cell_of "$row-plugin")" \
+    "$tm" "($tlo-$thi)" "$cm" "($clo-$chi)" "$bm"
 done
-echo "goals: plug-in/overlapped throughput at least 0.90, CPU at most 1.50"
+echo "goals: plug-in/overlapped throughput at least 0.95, CPU at most 1.50"
 echo
 echo "throttled machine side: bytes taken at the line rate (10 bits a byte), XOFF at 2048 waiting bytes, XON at 512"
 printf '%-28s %-20s   %-20s\n' "" "blocking copy" "plug-in"
 printf '%-28s %9s  %9s   %9s  %9s\n' "" "ratio" "XOFFs" "ratio" "XOFFs"
 for baud in 9600 115200; do
   printf '%-28s %-20s   %-20s\n' "$baud baud, $(stat -c %s "$work/slow-$baud.nc") bytes" \
-    "${cell[throttled-$baud-copy]}" "${cell[throttled-$baud-plugin]}"
+    "${cell[throttled-$baud-copy]:-FAILED}" "${cell[throttled-$baud-plugin]:-FAILED}"
 done
 echo "goal: ratio 1.00 with every byte delivered"
 echo
