@@ -257,39 +257,6 @@ bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {
     return end;
 }
 
-bool StdSerial::TakeLines(bool silenceFollows) {
-    const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
-    // The configured line end stays for the whole reception, also after a
-    // call that found none: a line end is never given up, so lines are
-    // never merged into blocks.
-    // A detected line end needs three bytes to be decided, unless silence
-    // follows; a listed one needs all of its bytes in any case.
-    const int last = settings.recvCrlfAuto && silenceFollows ? receiveFill - 1 : receiveFill - width;
-    bool end = false;
-    int lineStart = 0;
-    // Positions before receiveScanned were looked at with all the bytes
-    // they need: no line end starts there.
-    int p = receiveScanned;
-    while (p <= last && !end) {
-        int lineEnd = 0;
-        if (settings.recvCrlfAuto)
-            lineEnd = AutoLineEndWidth(receiveBuffer + p, receiveFill - p);
-        else if (memcmp(receiveBuffer + p, settings.recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
-            lineEnd = width;
-        if (lineEnd == 0) {
-            ++p;
-            continue;
-        }
-        end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
-        p += lineEnd;
-        lineStart = p;
-    }
-    receiveFill -= lineStart;
-    memmove(receiveBuffer, receiveBuffer + lineStart, static_cast<size_t>(receiveFill));
-    receiveScanned = p - lineStart;
-    return end;
-}
-
 bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
     const bool splitting = settings.recvCrlfAuto || width > 0;
@@ -320,6 +287,38 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
         memmove(receiveBuffer, receiveBuffer + piece, static_cast<size_t>(receiveFill));
     }
     WriteReceiveOutput();
+    return end;
+}
+
+bool StdSerial::TakeLines(bool silenceFollows) {
+    const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
+    // The configured line end stays for the whole reception, also after a
+    // call that found none: a line end is never given up, so lines are
+    // never merged into blocks. A detected line end needs three bytes to
+    // be decided unless silence follows; a listed one needs all its bytes.
+    const int last = settings.recvCrlfAuto && silenceFollows ? receiveFill - 1 : receiveFill - width;
+    bool end = false;
+    int lineStart = 0;
+    // Positions before receiveScanned were looked at with all the bytes
+    // they need: no line end starts there.
+    int p = receiveScanned;
+    while (p <= last && !end) {
+        int lineEnd = 0;
+        if (settings.recvCrlfAuto)
+            lineEnd = AutoLineEndWidth(receiveBuffer + p, receiveFill - p);
+        else if (memcmp(receiveBuffer + p, settings.recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
+            lineEnd = width;
+        if (lineEnd == 0) {
+            ++p;
+            continue;
+        }
+        end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
+        p += lineEnd;
+        lineStart = p;
+    }
+    receiveFill -= lineStart;
+    memmove(receiveBuffer, receiveBuffer + lineStart, static_cast<size_t>(receiveFill));
+    receiveScanned = p - lineStart;
     return end;
 }
 
