@@ -11,8 +11,12 @@
 namespace {
 
 // The pump's round: the record's status and the monitor ring are looked at
-// this often.
-constexpr DWORD kPumpMs = 10;
+// this often. The plug-in posts each change (progress, the end), which ends
+// a round at once; only the monitor's ring needs draining as often as it
+// fills. A round costs the wine server a few requests, so a transfer
+// without the monitor does not pay for it a hundred times a second.
+constexpr DWORD kPumpMs = 100;
+constexpr DWORD kMonitorPumpMs = 10;
 
 std::string FullPath(const std::string& path) {
     char full[MAX_PATH * 4];
@@ -197,7 +201,7 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     RunEnd cause = RunEnd::kFinished;  // what made the host end it, if anything
     bool stoppedByHost = false;
     for (;;) {
-        host.PumpFor(kPumpMs);
+        host.PumpFor(options.monitor ? kMonitorPumpMs : kPumpMs);
         printMonitor();
         if (host.ChangeNotices() != notices) {
             notices = host.ChangeNotices();

@@ -186,6 +186,7 @@ void StdSerial::OnThreadStart() {
 
 void StdSerial::OnThreadStop() {
     FlushMonitor();
+    FlushTarget();
     if (file) file->Close();
     file.reset();
 }
@@ -265,6 +266,8 @@ void StdSerial::OnCancel() {
 bool StdSerial::IsDone() { return done; }
 
 DWORD StdSerial::OnIdleWait(DWORD timeoutMs) {
+    // The data paused: what was received so far is in the file.
+    FlushTarget();
     if (monitor.empty()) return timeoutMs;
     const ULONGLONG held = Comm().GetTickCount64() - monitorSince;
     if (held >= kMonitorHoldMs) {
@@ -301,6 +304,8 @@ void StdSerial::PostChange() {
 
 void StdSerial::EndTransfer(int32_t status, bool fullPercent) {
     done = true;
+    // Everything received is in the file before the end is reported.
+    FlushTarget();
     if (record == nullptr) return;
     FlushMonitor();
     // Percent before the status: a host that sees the status sees the 100.

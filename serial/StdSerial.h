@@ -78,7 +78,7 @@ public:
     void OnLoopTick() override;
     void OnCancel() override;
     bool IsDone() override;
-    DWORD OnIdleWait(DWORD timeoutMs) override;  // the monitor's chunks wait at most kMonitorHoldMs
+    DWORD OnIdleWait(DWORD timeoutMs) override;  // the monitor's chunks wait at most kMonitorHoldMs; the target's bytes go to the file
 
     bool IsSendMode() const;     // record mode 1 or 3
     bool IsReceiveMode() const;  // record mode 2 or 4
@@ -175,6 +175,11 @@ public:
     static constexpr int kReceiveBlock = 1024;
     static constexpr int kReceiveLongPiece = 1022;    // piece of a line without a line end
     static constexpr int kEndRequestWait = 2;         // seconds an end request waits for a short read
+    // What goes to the target waits here while the data stream in: one
+    // write per block, not one per read (each write costs the platform
+    // several system calls). It reaches the file whenever the loop is
+    // about to wait, at the end of the transfer and before the file closes.
+    static constexpr int kTargetBufferSize = 32768;
 
     // OnOpen in the receive modes: a target named "~CC..." is used as it is,
     // else a new temporary file, whose name goes to the record's tempPath.
@@ -259,6 +264,8 @@ private:
     uint8_t pausedLineEnd[2] = {};
     int pausedLineEndLength = 0;
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
+    std::unique_ptr<uint8_t[]> targetBuffer;  // kTargetBufferSize bytes; null: every write goes straight to the file
+    int targetFill = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
     // How many of the n bytes after a pause continue the line end it decided.
@@ -273,6 +280,7 @@ private:
     bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
     void WriteToTarget(const uint8_t* bytes, int n);
+    void FlushTarget();  // what waits in targetBuffer to the file
     void EndReception(int32_t status);  // the rest flushed, then EndTransfer
     void CopyReceiveCounts();  // payload bytes and lines into the record
     void FinalReceiveCounts();  // the same, with the rate and seconds

@@ -16,6 +16,7 @@
 // rules then, so a program's last lines (empty ones too, and the one with
 // the end trigger) need no more bytes after them.
 #include <cstring>
+#include <new>
 
 #include "serial/StdSerial.h"
 #include "serial/RunRecord.h"
@@ -63,6 +64,9 @@ int StdSerial::OpenReceiveTarget() {
         return error;
     }
     if (!own) StrCopyN(record->tempPath, made, static_cast<int>(sizeof record->tempPath));
+    // Without the memory every write goes to the file at once.
+    targetBuffer.reset(new (std::nothrow) uint8_t[kTargetBufferSize]);
+    targetFill = 0;
     return 0;
 }
 
@@ -240,8 +244,21 @@ void StdSerial::WriteReceiveOutput() {
 }
 
 void StdSerial::WriteToTarget(const uint8_t* bytes, int n) {
-    // Write errors are not reported: the counters go on as if written.
-    if (file && n > 0) file->Write(bytes, n);
+    if (!file || n <= 0) return;
+    if (targetBuffer && targetFill + n > kTargetBufferSize) FlushTarget();
+    if (!targetBuffer || n > kTargetBufferSize) {
+        // Write errors are not reported: the counters go on as if written.
+        file->Write(bytes, n);
+        return;
+    }
+    memcpy(targetBuffer.get() + targetFill, bytes, static_cast<size_t>(n));
+    targetFill += n;
+}
+
+void StdSerial::FlushTarget() {
+    const int n = targetFill;
+    targetFill = 0;
+    if (file && n > 0) file->Write(targetBuffer.get(), n);
 }
 
 bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {
