@@ -11,7 +11,10 @@
  *          to 512, and prints the ratio of the ideal line time to the time
  *          the line actually took
  *        machine-side feed PTY FILE [WAIT_S]
- *          writes FILE as fast as the pty takes it
+ *          writes FILE as fast as the pty takes it, and times the first
+ *          write to the last, and the steady part: from the write that
+ *          passes the first 64 KB (what the pty pair buffers, taken however
+ *          late the reader starts) to the last
  *        machine-side run OUT WSPID -- COMMAND...
  *          runs COMMAND and writes its CPU time, the CPU time the process
  *          WSPID (the wine server) spent meanwhile and the wall time to OUT;
@@ -36,6 +39,9 @@
 #include <unistd.h>
 
 enum { kXon = 0x11, kXoff = 0x13, kHigh = 2048, kLow = 512 };
+/* Bytes a feed writes before its steady part: more than the pty pair holds
+ * (about 36 KB). */
+enum { kSteady = 65536 };
 
 static double now(void) {
     struct timespec t;
@@ -166,8 +172,8 @@ static int feed(const char* pty, const char* file, int wait_s) {
     size_t size;
     char* data = load(file, &size);
     int fd = open_pty(pty);
-    size_t done = 0;
-    double first = 0, last = 0;
+    size_t done = 0, steady_from = 0;
+    double first = 0, last = 0, steady = 0;
     while (done < size) {
         struct pollfd p = {fd, POLLOUT, 0};
         if (poll(&p, 1, wait_s * 1000) <= 0) break;
@@ -178,9 +184,13 @@ static int feed(const char* pty, const char* file, int wait_s) {
         if (n <= 0) break;
         done += (size_t)n;
         last = now();
+        /* Up to here the pty pair's buffers took the bytes, whether the
+         * reader had started or not; from here on they go at its pace. */
+        if (steady_from == 0 && done >= kSteady) steady_from = done, steady = last;
     }
-    printf("result=%s bytes=%zu expected=%zu seconds=%.6f\n", done == size ? "done" : "stalled", done, size,
-           last - first);
+    printf("result=%s bytes=%zu expected=%zu seconds=%.6f steady_bytes=%zu steady_seconds=%.6f\n",
+           done == size ? "done" : "stalled", done, size, last - first, steady_from ? done - steady_from : 0,
+           steady_from ? last - steady : 0.0);
     return done == size ? 0 : 1;
 }
 

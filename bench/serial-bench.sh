@@ -155,12 +155,12 @@ fail() {  # KEY TEXT
 # One run's figures: its rate (bytes a second) and its CPU seconds per MB
 # go onto the key's list, "x" for a failed run, so that the runs of the
 # three programs stay paired by their place in the lists.
-figures() {  # KEY BYTES SECONDS CPUFILE BASE
-  local key=$1 bytes=$2 seconds=$3 cpu base=$5
+figures() {  # KEY BYTES SECONDS CPUFILE BASE [TIMED_BYTES]: the rate over TIMED_BYTES (default BYTES)
+  local key=$1 bytes=$2 seconds=$3 cpu base=$5 timed=${6:-$2}
   cpu=$(cpu_of "$4")
-  runs[$key]+=" $(awk -v b="$bytes" -v s="$seconds" -v c="$cpu" -v base="$base" 'BEGIN {
+  runs[$key]+=" $(awk -v b="$bytes" -v t="$timed" -v s="$seconds" -v c="$cpu" -v base="$base" 'BEGIN {
     net = c - base; if (net < 0) net = 0
-    printf "%.4f/%.6f", (s > 0 ? b / s : 0), net / (b / 1048576) }')"
+    printf "%.4f/%.6f", (s > 0 ? t / s : 0), net / (b / 1048576) }')"
 }
 
 send_copy() {  # KEY PROGRAM
@@ -226,8 +226,8 @@ receive_with() {  # KEY PROGRAM WHO
   fi
   end_within "$pid" 10 || rc=$?
   if [ "$rc" = 0 ] && [ "$(value "$work/side.out" result)" = done ] && cmp -s "$received" "$expected"; then
-    figures "$key" "$(value "$work/side.out" bytes)" "$(value "$work/side.out" seconds)" "$work/run.cpu" \
-      "$([ "$who" = copy ] && echo "$base_copy" || echo "$base_host")"
+    figures "$key" "$(value "$work/side.out" bytes)" "$(value "$work/side.out" steady_seconds)" "$work/run.cpu" \
+      "$([ "$who" = copy ] && echo "$base_copy" || echo "$base_host")" "$(value "$work/side.out" steady_bytes)"
   else
     local name
     name=$([ "$who" = copy ] && echo SerialCopy || echo didoviri-host)
@@ -350,8 +350,9 @@ echo
 echo "ratio: ideal line time / actual time (1.00 = the line never waited for the sender)."
 echo "CPU s/MB: CPU time of the program's process and of the wine server per MB, less the bare start-up"
 echo "(SerialCopy $base_copy s, didoviri-host info $base_host s). Send rates are timed on the machine's side"
-echo "from its first byte to its last; receive rates from the machine's first write to its last (the pty"
-echo "pair holds about 36 KB more, so the 1 MB receive figures read a few per cent high)."
+echo "from its first byte to its last; receive rates over the steady part of the machine's writes, from the"
+echo "write that passes the first 64 KB (the pty pair buffers about 36 KB, whenever the reader starts) to the"
+echo "last; the CPU per MB counts the whole file."
 if [ "${#notes[@]}" -gt 0 ]; then
   echo
   for i in "${!notes[@]}"; do echo "[$((i + 1))] ${notes[$i]}"; done
