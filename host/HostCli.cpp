@@ -270,17 +270,42 @@ std::string FormatDuration(int seconds) {
     return text;
 }
 
-std::string FormatProgressLine(const RunRecord& record, bool sending) {
+std::string FormatProgressLine(const RunRecord& record, bool sending, int hostRate) {
     std::string line = "progress: ";
     if (sending) {
         const int percent = record.percent;
         line += (percent >= 0 && percent <= 100 ? std::to_string(percent) : std::string("--")) + "%, ";
     }
-    line += Dash(record.payloadBytes) + " bytes, " + Dash(record.lines) + " lines, " + Dash(record.rate) +
-            " bytes/s, ";
-    line += FormatDuration(record.seconds) + (sending ? " left" : " since the first byte");
+    line += Dash(record.payloadBytes) + " bytes, " + Dash(record.lines) + " lines";
+    if (hostRate == kPluginRate)
+        line += ", " + Dash(record.rate) + " bytes/s, " + FormatDuration(record.seconds) +
+                (sending ? " left" : " since the first byte");
+    else if (hostRate != kRateLeftOut)
+        line += ", " + Dash(hostRate) + " bytes/s";
     if (record.commErrors > 0) line += ", " + std::to_string(record.commErrors) + " comm errors";
     return line;
+}
+
+void ShownRate::Saw(int32_t bytes, uint64_t nowMs) {
+    if (bytes <= 0) return;
+    if (!seen_) {
+        seen_ = true;
+        firstBytes_ = lastBytes_ = bytes;
+        firstMs_ = lastMs_ = nowMs;
+    } else if (bytes != lastBytes_) {
+        lastBytes_ = bytes;
+        lastMs_ = nowMs;
+    }
+}
+
+int ShownRate::Rate() const {
+    if (!seen_) return kRateLeftOut;
+    const uint64_t ms = lastMs_ - firstMs_;
+    if (ms >= 1000) return kPluginRate;
+    // The bytes that came at the first look took an unknown time: only
+    // those after it count.
+    if (ms == 0 || lastBytes_ <= firstBytes_) return kRateLeftOut;
+    return static_cast<int>((static_cast<uint64_t>(lastBytes_ - firstBytes_) * 1000 + ms / 2) / ms);
 }
 
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
@@ -294,11 +319,12 @@ std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
     return head + std::string(text.data());
 }
 
-std::string RunErrorText(int code, char** catalog) {
+std::string RunErrorText(int code, char** catalog, const std::string& port) {
     switch (code) {
     case kRunNoEngine: return "the plug-in could not create its engine";
     case kOpenEventOrThreadFailed: return "an event or the I/O thread could not be created";
-    case kOpenPortFailed: return "the port could not be opened";
+    case kOpenPortFailed:
+        return port.empty() ? "no port set: COMPORT is empty" : "the port " + port + " could not be opened";
     case kOpenSetupFailed: return "the port refused its queue sizes, event mask, purge or time-outs";
     case kOpenDcbRefused: return "the port refused the line settings";
     case kStartNotFound: return "the start line or the start trigger is not in the file";
@@ -316,7 +342,9 @@ std::string WhatCame(const RunSummary& s) {
     if (s.nothingCame) {
         std::string came = s.bytes > 0 ? "; " + std::to_string(s.bytes) + " bytes came, but none for the program"
                                        : "; nothing came from the machine";
-        return came + (s.target.empty() ? "" : "; " + s.target + " is left as it was");
+        if (s.target.empty()) return came;
+        return came + (s.targetExisted ? "; " + s.target + " is left as it was"
+                                       : "; no file was made (" + s.target + " did not exist)");
     }
     return s.target.empty() ? "" : "; what came is in " + s.target;
 }
@@ -360,6 +388,11 @@ std::string FormatSummary(const RunSummary& s) {
         return "error: " + s.detail;
     }
     return "error";
+}
+
+bool IsErrorEnd(RunEnd end) {
+    return end == RunEnd::kUnknownStatus || end == RunEnd::kRunFailed || end == RunEnd::kKeepFailed ||
+           end == RunEnd::kSetupFailed;
 }
 
 std::string OneLine(const std::string& text) {

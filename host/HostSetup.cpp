@@ -22,6 +22,11 @@ constexpr UINT kPictureTickMs = 100;
 constexpr int kPaintTicks = 5;
 constexpr int kAppearTicks = 300;
 
+void Error(const SetupIo& io, const std::string& line) {
+    if (io.error) io.error(line);
+    else if (io.print) io.print(line);
+}
+
 // The plug-in's help request: the host prints the topic and answers that it
 // showed it.
 LRESULT CALLBACK MainProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,7 +107,7 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
             if (++run.ticks > kAppearTicks) {
                 run.failed = true;
                 run.done = true;
-                if (run.io->print) run.io->print("pictures: the setup dialog did not appear");
+                Error(*run.io, "pictures: the setup dialog did not appear");
             }
             return;
         }
@@ -123,7 +128,7 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
             if (run.io->print) run.io->print("picture: " + path);
         } else {
             run.failed = true;
-            if (run.io->print) run.io->print("picture: could not write " + path);
+            Error(*run.io, "picture: could not write " + path);
         }
     }
     if (run.next >= run.items.size()) {
@@ -219,20 +224,20 @@ std::string PictureName(int number, const std::string& pageName) {
 
 int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io) {
     if (host.ProtocolSetup == nullptr) {
-        if (io.print) io.print("error: the plug-in has no setup dialog (no ProtocolSetup)");
+        Error(io, "error: the plug-in has no setup dialog (no ProtocolSetup)");
         return kExitPlugin;
     }
     const std::string generalPath = options.general.empty() ? DefaultGeneralPath() : options.general;
     for (const std::string* path : {&options.settings, &generalPath}) {
         std::string refusal = SettingsRefusal(CheckSettingsFile(path->c_str()), *path);
         if (!refusal.empty()) {
-            if (io.print) io.print("error: " + refusal);
+            Error(io, "error: " + refusal);
             return kExitError;
         }
     }
     if (!options.pictures.empty() && !CreateDirectoryA(options.pictures.c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
-        if (io.print) io.print("error: the folder " + options.pictures + " cannot be made");
+        Error(io, "error: the folder " + options.pictures + " cannot be made");
         return kExitError;
     }
     const std::optional<std::string> settingsBefore = ReadFileBytes(options.settings);

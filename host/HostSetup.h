@@ -16,6 +16,7 @@
 
 struct SetupIo {
     std::function<void(const std::string&)> print;  // one line of standard output
+    std::function<void(const std::string&)> error;  // one error line; null: to print
 };
 
 // Shows the dialog (with options.pictures: each page in turn, written as a

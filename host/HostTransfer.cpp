@@ -85,10 +85,11 @@ public:
         GIniFile ini(path_.c_str());
         return ini.GetSection("STANDARDSERIAL");
     }
+    // The COMPORT the plug-in reads; "" when none is set.
     std::string Port() const {
         char port[1024] = {};
         GetPrivateProfileStringA("STANDARDSERIAL", "COMPORT", "", port, sizeof port, path_.c_str());
-        return port[0] != '\0' ? port : "(no COMPORT set)";
+        return port;
     }
 
 private:
@@ -125,7 +126,7 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     summary.sending = sending;
     summary.timeoutSeconds = options.timeoutSeconds;
     auto finish = [&](const RunSummary& s) {
-        io.print(FormatSummary(s));
+        (IsErrorEnd(s.end) && io.error ? io.error : io.print)(FormatSummary(s));
         if (summaryOut != nullptr) *summaryOut = s;
         return ExitCodeFor(s.end);
     };
@@ -174,15 +175,25 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
         host.ProtocolStop(record.get());
         summary.end = RunEnd::kRunFailed;
         summary.code = code;
-        summary.detail = RunErrorText(code, host.catalog.Table());
+        summary.detail = RunErrorText(code, host.catalog.Table(), settings.Port());
         return finish(summary);
     }
-    io.print(std::string("started: ") + (sending ? "sending " : "receiving into ") + file + " on " + settings.Port());
+    io.print(std::string("started: ") + (sending ? "sending " : "receiving into ") + file + " on " +
+             (settings.Port().empty() ? std::string("(no COMPORT set)") : settings.Port()));
 
     auto printMonitor = [&] {
         if (!options.monitor) return;
         for (const HostRecord::MonitorEntry& entry : record.DrainMonitor())
             io.print(FormatMonitorEntry(entry.kind, entry.data));
+    };
+
+    ShownRate rate;
+    std::string lastProgress;
+    auto printProgress = [&] {
+        const std::string line = FormatProgressLine(*record.get(), sending, rate.Rate());
+        if (line == lastProgress) return;
+        lastProgress = line;
+        io.print(line);
     };
 
     const ULONGLONG limit = options.timeoutSeconds > 0 ? start + options.timeoutSeconds * 1000ULL : 0;
@@ -199,11 +210,12 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     for (;;) {
         host.PumpFor(kPumpMs);
         printMonitor();
+        const ULONGLONG now = GetTickCount64();
+        rate.Saw(record->payloadBytes, now);
         if (host.ChangeNotices() != notices) {
             notices = host.ChangeNotices();
-            io.print(FormatProgressLine(*record.get(), sending));
+            printProgress();
         }
-        const ULONGLONG now = GetTickCount64();
         const int32_t counts[3] = {record->payloadBytes, record->rawSent, record->rawReceived};
         if (memcmp(counts, lastCounts, sizeof counts) != 0) {
             memcpy(lastCounts, counts, sizeof counts);
@@ -240,7 +252,8 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     // The thread's last notice may still be queued.
     host.PumpFor(0);
     printMonitor();
-    if (host.ChangeNotices() != notices) io.print(FormatProgressLine(*record.get(), sending));
+    rate.Saw(record->payloadBytes, GetTickCount64());
+    if (host.ChangeNotices() != notices) printProgress();
     summary.bytes = record->payloadBytes;
     summary.lines = record->lines;
     summary.rawReceived = record->rawReceived;
@@ -262,11 +275,13 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
             // Nothing for the program came: the target is not replaced by
             // an empty file, and the empty file goes.
             summary.nothingCame = true;
+            summary.targetExisted = targetExisted;
             if (!temp.empty()) {
                 DeleteFileA(temp.c_str());
                 summary.target = file;
             } else if (!targetExisted) {
                 DeleteFileA(file.c_str());
+                summary.target = file;
             }
             if (summary.end == RunEnd::kFinished) summary.end = RunEnd::kNothingReceived;
         } else if (summary.status == kStatusFinished) {

@@ -180,6 +180,7 @@ TEST(HostCli, ProgressLines) {
         bool sending;
         int32_t percent, bytes, lines, rate, seconds, commErrors;
         const char* line;
+        int hostRate = kPluginRate;
     };
     const Row rows[] = {
         {"send", true, 42, 12345, 310, 960, 13, 0, "progress: 42%, 12345 bytes, 310 lines, 960 bytes/s, 0:13 left"},
@@ -191,6 +192,12 @@ TEST(HostCli, ProgressLines) {
         {"percent below 0", true, -1, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"percent above 100", true, 250, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"negative time and rate", true, 50, 10, 1, -3, -7, 0, "progress: 50%, 10 bytes, 1 lines, -- bytes/s, --:-- left"},
+        // within the plug-in's first second: the host's rate without a time, or neither
+        {"host's rate", true, 10, 300, 3, 0, 0, 0, "progress: 10%, 300 bytes, 3 lines, 1500 bytes/s", 1500},
+        {"host's rate receiving", false, 0, 300, 3, 0, 0, 1, "progress: 300 bytes, 3 lines, 1500 bytes/s, 1 comm errors",
+         1500},
+        {"no rate", true, 0, 0, 0, 0, 0, 0, "progress: 0%, 0 bytes, 0 lines", kRateLeftOut},
+        {"no rate receiving", false, 0, 80, 2, 0, 0, 0, "progress: 80 bytes, 2 lines", kRateLeftOut},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,7 +208,35 @@ TEST(HostCli, ProgressLines) {
         record.rate = row.rate;
         record.seconds = row.seconds;
         record.commErrors = row.commErrors;
-        EXPECT_EQ(FormatProgressLine(record, row.sending), row.line);
+        EXPECT_EQ(FormatProgressLine(record, row.sending, row.hostRate), row.line);
+    }
+}
+
+TEST(HostCli, RateIsTheHostsWithinTheFirstSecondOfBytes) {
+    struct Look {
+        int32_t bytes;
+        uint64_t ms;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Look> looks;
+        int rate;
+    };
+    const Row rows[] = {
+        {"nothing seen", {}, kRateLeftOut},
+        {"no bytes yet", {{0, 100}, {0, 1500}}, kRateLeftOut},
+        {"everything at the first look", {{500, 100}, {500, 900}, {500, 3000}}, kRateLeftOut},
+        // the bytes of the first look came at an unknown time: only later ones count
+        {"moved for half a second", {{100, 1000}, {300, 1200}, {600, 1500}}, 1000},
+        {"silence after the bytes keeps the rate", {{100, 1000}, {600, 1500}, {600, 9000}}, 1000},
+        {"moved for a second", {{100, 1000}, {1100, 2000}}, kPluginRate},
+        {"moved for longer", {{100, 0}, {200, 400}, {5000, 60000}}, kPluginRate},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownRate shown;
+        for (const Look& look : row.looks) shown.Saw(look.bytes, look.ms);
+        EXPECT_EQ(shown.Rate(), row.rate);
     }
 }
 
@@ -217,7 +252,8 @@ TEST(HostCli, MonitorEntriesShowDirectionAndEveryByte) {
 
 TEST(HostCli, RunErrorTexts) {
     HostCatalog catalog;
-    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table()), "the port could not be opened");
+    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table(), "COM99"), "the port COM99 could not be opened");
+    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table(), ""), "no port set: COMPORT is empty");
     EXPECT_EQ(RunErrorText(kStartNotFound, catalog.Table()), "the start line or the start trigger is not in the file");
     // Other codes are the system's error numbers, texts of the catalog.
     EXPECT_EQ(RunErrorText(13, catalog.Table()), "The file could not be found.");
@@ -251,7 +287,7 @@ TEST(HostCli, Summaries) {
     unknown.status = 0x1000000;
     RunSummary failed = make(RunEnd::kRunFailed, true);
     failed.code = kOpenPortFailed;
-    failed.detail = "the port could not be opened";
+    failed.detail = "the port COM5 could not be opened";
     RunSummary keep = make(RunEnd::kKeepFailed, false);
     keep.detail = "it could not be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp";
     RunSummary partial = make(RunEnd::kInterrupted, false);
@@ -283,7 +319,7 @@ TEST(HostCli, Summaries) {
         {"end request unanswered", unanswered,
          "time-out: the plug-in reported no end within 10 s nor after the end request; received 1200 bytes in 40 "
          "lines, 2.5 s, 0 comm errors"},
-        {"did not start", failed, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
+        {"did not start", failed, "error: the transfer did not start: the port COM5 could not be opened (ProtocolRun 313)"},
         {"not kept", keep,
          "error: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors, but it could not be moved onto C:\\nc\\out.nc "
          "(Access denied.); it stays in C:\\t\\~CC1.tmp"},
