@@ -180,6 +180,12 @@ const KeptCase kKeptCases[] = {
     {"PARITYINSERT", "300", "300", 22727, ""},
 };
 
+// The row in gtest's messages, instead of its raw bytes.
+void PrintTo(const KeptCase& row, std::ostream* out) {
+    *out << row.key << " = " << (row.stored ? "\"" + *row.stored + "\"" : std::string("<missing>")) << " saved as \""
+         << row.saved << "\", shown as \"" << row.shown << "\"";
+}
+
 class PortPageKeeps : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(PortPageKeeps, StoredValueSavedBackAsTheEngineReadsIt) {
@@ -283,6 +289,10 @@ const EditCase kEditCases[] = {
     {"above 127", [](PortRig& t) { SetDlgItemTextA(t.page.m_hWnd, 22723, "\xE9"); }, "XONCHAR", "017",
      "xon=17 "},
 };
+
+void PrintTo(const EditCase& row, std::ostream* out) {
+    *out << row.note << ": " << row.key << " saved as \"" << row.saved << "\"";
+}
 
 class PortPageEdits : public ::testing::TestWithParam<EditCase> {};
 
