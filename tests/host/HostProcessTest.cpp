@@ -166,6 +166,33 @@ TEST_F(HostProcess, ErrorsGoToTheStandardError) {
     }
 }
 
+TEST_F(HostProcess, SetupErrorsGoToTheStandardError) {
+    const std::string program = folder.Write("prog.nc", "%\r\nN10 G01\r\n%\r\n");
+    const std::string general = folder.Write("General.ini", "[SERIALPORTS]\r\nUSER0=COM1\r\n");
+    struct Row {
+        const char* name;
+        std::string arguments;
+        int code;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"a program given as the settings file",
+         "setup --settings " + Quoted(program) + " --general " + Quoted(general), 1,
+         "didoviri-host: error: the settings file " + program + " holds no [section]"},
+        {"a plug-in without a setup dialog", "setup --settings " + Quoted(FakeSettings("")) + FakeDll(), 2,
+         "didoviri-host: error: the plug-in has no setup dialog (no ProtocolSetup)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HostRun run = RunHost(scratch, row.arguments);
+        EXPECT_EQ(run.code, row.code);
+        ASSERT_EQ(run.err.size(), 1u) << ::testing::PrintToString(run.err);
+        EXPECT_THAT(run.err[0], StartsWith(row.error));
+        EXPECT_THAT(run.out, IsEmpty());
+    }
+    EXPECT_EQ(TempFolder::Read(program), "%\r\nN10 G01\r\n%\r\n");
+}
+
 TEST_F(HostProcess, WarningsGoToTheStandardErrorAndTheSummaryToTheOutput) {
     const std::string settings = folder.Write(
         "settings.ini", "[STANDARDSERIAL]\r\nCOMPORT=COM1\r\nTRAN_CRLF=CR,LF\r\n[FAKE]\r\nNOTICES=1\r\n");
