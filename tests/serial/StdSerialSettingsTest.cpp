@@ -268,6 +268,16 @@ std::vector<SettingsCase> Cases() {
         {"a file without the section is completed with every default", "[OTHER]\r\nA = 1\r\n", ExpectDefaults,
          completed, true},
         {"a missing file is made with every default", kNoFile, ExpectDefaults, everyDefault, true},
+        // Former bug: CR alone did not end a line, so the file was one
+        // section header with nothing after it, and completing it with the
+        // defaults lost COM7 and the other section.
+        {"a file with CR line ends keeps its values",
+         "[STANDARDSERIAL]\rCOMPORT = COM7\rBAUDRATE = 4800\r\r[DIRECTORIES]\rSENDDIR = C:\\NC\r",
+         [](const StdSerial& e) {
+             EXPECT_STREQ(e.settings.comPort, "COM7");
+             EXPECT_EQ(e.settings.port.baudRate, 4800);
+         },
+         {{"COMPORT", "COM7"}, {"BAUDRATE", "4800"}, {"DIRECTORIES/SENDDIR", "C:\\NC"}}},
     };
 }
 
