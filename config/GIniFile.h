@@ -242,15 +242,16 @@ public:
     int GetListIndex(const char* section, const char* key, const char* const* list, int min,
                      int max);
     int GetListIndex(const char* key, const char* const* list, int min, int max);  // none: -1
-    // Comma-separated integers; a piece without any digit is skipped. The
-    // number of values stored (at most count).
+    // Comma-separated integers; a piece without any digit is skipped, a
+    // number beyond the int range gives the nearer bound (never a wrapped
+    // value). The number of values stored (at most count).
     int GetIntList(const char* section, const char* key, int* values, int count);
     int GetIntList(const char* key, int* values, int count);  // none: 0
     // Two hexadecimal digits per byte, at most capacity (16384) bytes; the
     // number of bytes (0 for a value under 2 characters).
     int GetHexBytes(const char* section, const char* key, unsigned char* bytes, int capacity);
     int GetHexBytes(const char* key, unsigned char* bytes, int capacity);  // none: 0
-    // Every run of digits is one byte; a 0 byte follows them inside the
+    // Every run of digits is one byte (held to 255); a 0 byte follows them inside the
     // capacity (when the bytes fill it, the last one gives way to the 0).
     int GetByteList(const char* section, const char* key, unsigned char* bytes, int capacity);
     int GetByteList(const char* key, unsigned char* bytes, int capacity);  // none: 0
