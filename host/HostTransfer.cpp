@@ -136,11 +136,16 @@ std::string CopyAndFlush(const std::string& source, const std::string& copy) {
         if (!api.ReadFile(in.get(), block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
             return "it could not be read from " + source + " (" + FailureText(GetLastError()) + ")";
         if (got == 0) break;
-        DWORD written = 0;
-        // A write that succeeds with less leaves whatever code was there.
-        const BOOL ok = api.WriteFile(out.get(), block.data(), got, &written, nullptr);
-        if (!ok || written != got)
-            return "it could not be copied to " + copy + " (" + FailureText(ok ? 0 : GetLastError()) + ")";
+        // A full disk may take part of a write and say nothing: the write
+        // of the rest tells why. One that succeeds with nothing leaves
+        // whatever code was there.
+        for (DWORD done = 0; done < got;) {
+            DWORD written = 0;
+            const BOOL ok = api.WriteFile(out.get(), block.data() + done, got - done, &written, nullptr);
+            if (!ok || written == 0)
+                return "it could not be copied to " + copy + " (" + FailureText(ok ? 0 : GetLastError()) + ")";
+            done += written;
+        }
     }
     // The target is replaced only by a copy that is on the disk.
     if (!api.FlushFileBuffers(out.get()) || !out.close())

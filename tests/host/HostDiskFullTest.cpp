@@ -125,6 +125,7 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
         uint64_t capacity;
         bool shortWrites;
         bool targetExists;
+        DWORD error = ERROR_DISK_FULL;
     };
     const Row rows[] = {
         {"room enough", 1 << 20, false, true},
@@ -133,6 +134,7 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
         {"it fills part-way", 1000, false, true},
         {"it fills part-way with a short write", 1000, true, true},
         {"it fills part-way, no target yet", 1000, false, false},
+        {"a write that takes nothing and says nothing", 1000, false, true, NO_ERROR},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -141,6 +143,7 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
         if (row.targetExists) TempFolder::WriteFile(target, kOldProgram);
         FullVolume volume(targets, row.capacity);
         volume.shortWrites = row.shortWrites;
+        volume.error = row.error;
         const bool fits = row.capacity >= program.size();
         const int code = Receive(fake, target);
         const std::string temp = Temp();
@@ -165,7 +168,8 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
         EXPECT_THAT(lines.back(), StartsWith("error: received "));
         // In the system's words: Windows says "There is not enough space on
         // the disk.", wine "Disk full.".
-        const std::string why = row.shortWrites ? "the system gave no reason" : OneLine(FormatSystemError(ERROR_DISK_FULL));
+        const std::string why =
+            row.error == NO_ERROR ? "the system gave no reason" : OneLine(FormatSystemError(ERROR_DISK_FULL));
         EXPECT_THAT(lines.back(), HasSubstr("it could not be copied to " + targets + "\\"));
         EXPECT_THAT(lines.back(), HasSubstr(" (" + why + ")"));
         if (row.targetExists) {

@@ -19,9 +19,10 @@
 
 namespace {
 
-// The system's error numbers of the two ways a full disk fails a write.
+// The system's error numbers of a full disk, and of a write that wrote
+// nothing and said nothing.
 constexpr int32_t kNotEnoughSpace = 54;  // ERROR_DISK_FULL
-constexpr int32_t kWroteLess = 1;        // a short write: no code of its own
+constexpr int32_t kNoReason = 1;
 
 // An engine in a receive mode whose target is a "~CC" file in a folder of
 // its own (the volume that fills up).
@@ -82,8 +83,9 @@ std::string Program() {
 struct Row {
     const char* name;
     uint64_t capacity;
-    bool shortWrites;
+    bool shortWrites;  // the write that crosses the capacity takes what fits
     std::function<std::string(Receiver&)> receive;
+    DWORD error = ERROR_DISK_FULL;  // NO_ERROR: the full disk's writes succeed with nothing
 };
 
 TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
@@ -95,11 +97,17 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
              for (size_t at = 0; at < program.size(); at += 16) r.Receive(program.substr(at, 16));
              return program;
          }},
-        {"line by line, a line written in part", 100, true,
+        {"line by line, a line written in part (the write of its rest fails)", 100, true,
          [&](Receiver& r) {
              for (size_t at = 0; at < program.size(); at += 16) r.Receive(program.substr(at, 16));
              return program;
          }},
+        {"line by line, a write that takes nothing and says nothing", 100, false,
+         [&](Receiver& r) {
+             for (size_t at = 0; at < program.size(); at += 16) r.Receive(program.substr(at, 16));
+             return program;
+         },
+         NO_ERROR},
         {"full from the first byte", 0, false,
          [&](Receiver& r) {
              r.Receive(program);
@@ -153,10 +161,11 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
         Receiver r;
         FullVolume volume(r.folder(), row.capacity);
         volume.shortWrites = row.shortWrites;
+        volume.error = row.error;
         r.Open();
         const std::string whole = row.receive(r);
         EXPECT_TRUE(r->IsDone());
-        EXPECT_EQ(r.record()->status, row.shortWrites ? kWroteLess : kNotEnoughSpace);
+        EXPECT_EQ(r.record()->status, row.error == NO_ERROR ? kNoReason : kNotEnoughSpace);
         EXPECT_TRUE(IsWriteErrorStatus(r.record()->status));
         EXPECT_NE(r.record()->percent, 100);
         EXPECT_EQ(r.Notices(), 1);
@@ -168,7 +177,7 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
         r.EmptyRead();
         EXPECT_EQ(r.record()->payloadBytes, payload);
         // The file holds the program up to the failure, byte for byte:
-        // whole writes before it, and with a short write its part too.
+        // whole writes before it, and the part of a write that took part.
         const std::string file = r.File();
         EXPECT_EQ(file.size(), volume.used());
         EXPECT_LE(file.size(), row.capacity);

@@ -77,11 +77,11 @@ BOOL WINAPI FullVolume::Write(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD w
         const BOOL ok = v->saved_.WriteFile(file, bytes, take, &done, overlapped);
         v->used_ += done;
         if (written != nullptr) *written = done;
-        if (take < count) ++v->failed_;
         return ok;
     }
     ++v->failed_;
     if (written != nullptr) *written = 0;
+    if (v->error == NO_ERROR) return TRUE;
     SetLastError(v->error);
     return FALSE;
 }

@@ -1,8 +1,10 @@
 // A volume that fills up, behind the file table (system/FileApi.h): the
 // writes through the table to files in one folder take capacity bytes in
-// all, then fail with ERROR_DISK_FULL and write nothing, as Windows fails a
-// write that does not fit; with shortWrites the last one writes what still
-// fits and succeeds with fewer bytes. A move through the table between the
+// all, then fail with error (ERROR_DISK_FULL) and write nothing, as Windows
+// fails a write that does not fit; with error NO_ERROR they succeed with 0
+// bytes instead (a write that says nothing). With shortWrites the write
+// that crosses the capacity writes what still fits and succeeds with fewer
+// bytes, as a full disk does under wine. A move through the table between the
 // folder and anywhere else is refused with ERROR_NOT_SAME_DEVICE, as
 // between two volumes. Space is never given back by deleting.
 //
