@@ -328,6 +328,8 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
         // Where the plug-in wrote: its temporary file, or an own temporary
         // name in place.
         const std::string written = temp.empty() ? file : temp;
+        const int64_t writtenSize = FileSize(written);
+        summary.bytesWritten = writtenSize > 0 ? writtenSize : 0;
         if (IsWriteErrorStatus(summary.status)) {
             // The program is not whole, however the run ended: the target
             // stays as it was, and what was written stays where it is.
@@ -339,14 +341,14 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
             const std::string left = temp.empty()   ? std::string()
                                      : targetExisted ? "; " + file + " is left as it was"
                                                      : "; " + file + " was not made";
-            if (FileSize(written) <= 0) {
+            if (writtenSize <= 0) {
                 DeleteFileA(written.c_str());
                 summary.detail = "nothing of it was written" + left;
             } else {
                 summary.target = written;
                 summary.detail = "what was written is in " + written + left;
             }
-        } else if (FileSize(written) <= 0) {
+        } else if (writtenSize <= 0) {
             // Nothing for the program came: the target is not replaced by
             // an empty file, and the empty file goes.
             summary.nothingCame = true;

@@ -202,7 +202,9 @@ public:
     // the line is kept); true when the end trigger is in it. The caller's
     // bytes are not changed.
     bool FilterReceivedLine(const uint8_t* line, int length, bool appendCrLf);
-    // The end of a reception: the buffer's rest, filtered, to the target.
+    // The end of a reception: the buffer's rest, filtered, to the target,
+    // its line ends decided as if silence followed; without a line end, the
+    // rest as it came (nothing appended).
     void FlushReceivedData();
 
 
@@ -260,6 +262,14 @@ private:
     int writeError = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
+    // Hands every line whose line end is in the buffer to the filter and
+    // keeps the rest at the buffer's start. silenceFollows: no more bytes
+    // are coming for now, so a detected line end is decided from the bytes
+    // there are. True at the end trigger.
+    bool TakeLines(bool silenceFollows);
+    // An empty read with a detected line end: the lines whose line ends are
+    // in the buffer are written; true at the end trigger.
+    bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
     // The first write that fails or writes less ends the reception with
     // its error number (writeError); nothing is written after it.

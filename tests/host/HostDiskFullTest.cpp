@@ -97,7 +97,7 @@ TEST_F(HostDiskFull, ProgramThatCouldNotBeWrittenNeverReplacesTheTarget) {
         // What failed, in the system's words, on the standard error.
         EXPECT_THAT(warnings, ::testing::ElementsAre("the program could not be written to " + temp + ": " + row.why));
         ASSERT_FALSE(lines.empty());
-        EXPECT_THAT(lines.back(), StartsWith("write failed: the program could not be written; received "));
+        EXPECT_THAT(lines.back(), StartsWith("write failed: the program could not be written; "));
         EXPECT_THAT(lines.back(), HasSubstr(row.where));
         if (!row.written.empty()) {
             EXPECT_THAT(lines.back(), HasSubstr("what was written is in " + temp));
@@ -165,7 +165,7 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
         EXPECT_EQ(TempFolder::Read(temp), program);
         EXPECT_EQ(summary.target, temp);
         ASSERT_FALSE(lines.empty());
-        EXPECT_THAT(lines.back(), StartsWith("error: received "));
+        EXPECT_THAT(lines.back(), StartsWith("error: " + std::to_string(program.size()) + " bytes from the machine, "));
         // In the system's words: Windows says "There is not enough space on
         // the disk.", wine "Disk full.".
         const std::string why =

@@ -127,7 +127,14 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
              r.Receive("N0040 G01 X040\r\nN50 M30\r\nN60\r\n");
              return std::string("N1\r\nN2\r\nN3\r\nN0040 G01 X040\r\nN50 M30\r\n");
          }},
-        // ---- The last line, written when the reception ends ----
+        // ---- The last line, written at a pause or when the reception ends ----
+        {"the last line, closed by the machine's pause", 4, false,
+         [&](Receiver& r) {
+             r->settings.recvTimeout = 5000;
+             r.Receive("N1\r\nN2\r\n");
+             r.EmptyRead();
+             return std::string("N1\r\nN2\r\n");
+         }},
         {"the flush after the silence", 4, false,
          [&](Receiver& r) {
              r->settings.recvTimeout = 0;
