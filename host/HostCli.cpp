@@ -13,6 +13,7 @@
 #include "serial/MonitorRing.h"
 #include "system/ErrorNumbers.h"
 #include "text/CharCodes.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -510,12 +511,16 @@ std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sen
             size_t comma = text.find(',', start);
             if (comma == std::string::npos) comma = text.size();
             const std::string piece = text.substr(start, comma - start);
+            // The plug-in holds every number to 0..255.
+            const long long code = piece.empty() ? 0 : ParseClampedInt(piece.c_str(), 0, 255);
             if (!piece.empty() && !IsDecimal(piece)) {
-                const long code = strtol(piece.c_str(), nullptr, 10);
                 warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
                                    " is no decimal character code; the plug-in reads it as " +
-                                   std::to_string(static_cast<unsigned long>(code) & 0xFF) +
-                                   " (write codes such as 13,10 for CR LF)");
+                                   std::to_string(code) + " (write codes such as 13,10 for CR LF)");
+            } else if (!piece.empty() && code != ParseClampedInt(piece.c_str(), LLONG_MIN, LLONG_MAX)) {
+                warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
+                                   " is no character code (0 to 255); the plug-in reads it as " +
+                                   std::to_string(code));
             }
             start = comma + 1;
         }

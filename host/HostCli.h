@@ -125,8 +125,10 @@ std::string SettingsRefusal(SettingsFileKind kind, const std::string& path);
 
 // Warnings about the settings of section "STANDARDSERIAL" that surprise a
 // hand-written file: every code-list piece and flow-control character that
-// is no decimal number (the plug-in reads it as a number all the same), and
-// when sending, an empty TRAN_CRLF. One line each.
+// is no decimal number (the plug-in reads it as a number all the same),
+// every code-list number that is no character code (above 255 or below 0:
+// the plug-in holds it to 0..255), and when sending, an empty TRAN_CRLF.
+// One line each.
 std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending);
 
 // The plug-in reports a failed line with the transmit time-out's status:

@@ -255,6 +255,10 @@ private:
     bool xonSent = false;
     bool feedStartSent = false;
     int emptyReads = 0;           // empty one-second reads since the last byte
+    // A detected line end that a pause decided at the buffer's end: bytes
+    // after the pause that continue it (CR, pause, LF) belong to it.
+    uint8_t pausedLineEnd[2] = {};
+    int pausedLineEndLength = 0;
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
     // The system's error number of the first write to the target that
     // failed or wrote less; 0 while every write succeeded. Once set, the
@@ -262,6 +266,8 @@ private:
     int writeError = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
+    // How many of the n bytes after a pause continue the line end it decided.
+    int PausedLineEndContinuation(const uint8_t* bytes, int n);
     // Hands every line whose line end is in the buffer to the filter and
     // keeps the rest at the buffer's start. silenceFollows: no more bytes
     // are coming for now, so a detected line end is decided from the bytes

@@ -263,6 +263,14 @@ void StdSerial::WriteToTarget(const uint8_t* bytes, int n) {
 
 bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {
     bool end = false;
+    // The first bytes after a pause may finish a line end already written:
+    // they are not the start of another (an empty line never punched).
+    if (pausedLineEndLength > 0 && n > 0) {
+        const int skip = PausedLineEndContinuation(bytes, n);
+        pausedLineEndLength = 0;
+        bytes += skip;
+        n -= skip;
+    }
     // Pieces of at most one block keep the buffer from overflowing: below a
     // block's fill there is always room for another.
     while (n > 0 && !end) {
@@ -307,6 +315,15 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     return end;
 }
 
+int StdSerial::PausedLineEndContinuation(const uint8_t* bytes, int n) {
+    uint8_t joined[3] = {};
+    int length = 0;
+    for (int i = 0; i < pausedLineEndLength; ++i) joined[length++] = pausedLineEnd[i];
+    for (int i = 0; i < n && length < 3; ++i) joined[length++] = bytes[i];
+    const int width = AutoLineEndWidth(joined, length);
+    return width > pausedLineEndLength ? width - pausedLineEndLength : 0;
+}
+
 bool StdSerial::TakeLines(bool silenceFollows) {
     const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
     // The configured line end stays for the whole reception, also after a
@@ -330,6 +347,13 @@ bool StdSerial::TakeLines(bool silenceFollows) {
             continue;
         }
         end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
+        // A detected line end of fewer than three bytes, decided at the
+        // buffer's end for want of more, may go on after the silence.
+        pausedLineEndLength = 0;
+        if (silenceFollows && settings.recvCrlfAuto && lineEnd < 3 && p + lineEnd == receiveFill) {
+            memcpy(pausedLineEnd, receiveBuffer + p, static_cast<size_t>(lineEnd));
+            pausedLineEndLength = lineEnd;
+        }
         p += lineEnd;
         lineStart = p;
     }

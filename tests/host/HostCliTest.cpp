@@ -322,9 +322,10 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
     };
     const std::string codes = " is no decimal character code; the plug-in reads it as ";
     const std::string hint = " (write codes such as 13,10 for CR LF)";
+    const std::string range = " is no character code (0 to 255); the plug-in reads it as ";
     const Row rows[] = {
         // Nothing to say.
-        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-1"}}, true, {}},
+        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-0"}}, true, {}},
         {"the words some keys take", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ASCII0TO31"}},
          true, {}},
         {"flow-control characters", {{"TRAN_CRLF", "13"}, {"XONCHAR", "17"}, {"XOFFCHAR", " 19 "}}, true, {}},
@@ -341,6 +342,12 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
          {"warning: TRAN_REMCHAR: \" \"" + codes + "0" + hint}},
         {"a character that is no number", {{"TRAN_CRLF", "13"}, {"XOFFCHAR", "DC3"}}, true,
          {"warning: XOFFCHAR: \"DC3\"" + codes + "19"}},
+        // Numbers that are no character code: the plug-in holds them to 0..255.
+        {"codes above 255 and below 0", {{"TRAN_CRLF", "4294967296,256,255,1000"}, {"TRAN_FEEDEND", " -1 "}}, true,
+         {"warning: TRAN_CRLF: \"4294967296\"" + range + "255", "warning: TRAN_CRLF: \"256\"" + range + "255",
+          "warning: TRAN_CRLF: \"1000\"" + range + "255", "warning: TRAN_FEEDEND: \" -1 \"" + range + "0"}},
+        {"no decimal number, and too large", {{"TRAN_CRLF", "13"}, {"RECV_ENDTRIG", "300x"}}, true,
+         {"warning: RECV_ENDTRIG: \"300x\"" + codes + "255" + hint}},
         // The empty line end, when sending only.
         {"empty TRAN_CRLF", {}, true, {"warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"}},
         {"empty TRAN_CRLF when receiving", {}, false, {}},

@@ -190,8 +190,14 @@ TEST(StdSerialReceive, PauseClosesTheLastLines) {
         {"an empty last line", "N1\n\n", "N1\r\n\r\n", "N3\n", "N1\r\n\r\nN3\r\n"},
         {"a line without its end waits", "N1\r\nN2", "N1\r\n", "X\r\n", "N1\r\nN2X\r\n"},
         {"nothing but a line end", "\r\n", "\r\n", "N1\r\n", "\r\nN1\r\n"},
-        // What the pause decided stays: the byte after it starts anew.
-        {"a CR LF split by the pause", "N1\r", "N1\r\n", "\nN2\r\n", "N1\r\n\r\nN2\r\n"},
+        // A line end split by the pause is still one: the bytes after the
+        // pause that finish it add no empty line.
+        {"a CR LF split by the pause", "N1\r", "N1\r\n", "\nN2\r\n", "N1\r\nN2\r\n"},
+        {"CR LF, pause, LF", "N1\r\n", "N1\r\n", "\nN2\n", "N1\r\nN2\r\n"},
+        {"LF, pause, LF CR", "N1\n", "N1\r\n", "\n\rN2\n", "N1\r\nN2\r\n"},
+        // A doubled byte is a line end and an empty line, pause or not.
+        {"LF, pause, LF", "N1\n", "N1\r\n", "\nN2\n", "N1\r\n\r\nN2\r\n"},
+        {"CR LF, pause, CR LF", "N1\r\n", "N1\r\n", "\r\nN2\n", "N1\r\n\r\nN2\r\n"},
     };
     auto lines = [](const std::string& file) {
         int n = 0;
