@@ -232,6 +232,120 @@ TEST(WHtmlTip, FocusLossDestroysWhenArmed) {
     EXPECT_NE(tip.GetSafeHwnd(), nullptr);
 }
 
+// ---- A click on a link ------------------------------------------------------------
+
+const UINT kLinkMessage = WM_APP + 7;
+const UINT kLoopDone = WM_APP + 8;
+
+// The owner of a tip: counts the link messages it gets and ends its modal
+// loop on kLoopDone.
+class LinkOwner : public CWnd {
+public:
+    int links = 0;
+    std::string target;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kLinkMessage) {
+            ++links;
+            target = reinterpret_cast<const char*>(wParam);
+            return 0;
+        }
+        if (message == kLoopDone) {
+            EndModalLoop(0);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+enum class Loop {
+    kModal,     // the window layer's modal loop (PreTranslateMessage of the tree)
+    kRelaying,  // a plain loop whose owner hands each message to the tip first
+    kPlain,     // a plain loop that only dispatches
+};
+
+// Runs loop until the owner's kLoopDone is taken from the queue.
+void RunLoop(Loop loop, LinkOwner& owner, WHtmlTip& tip) {
+    if (loop == Loop::kModal) {
+        owner.RunModalLoop();
+        return;
+    }
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kLoopDone && msg.hwnd == owner.m_hWnd) break;
+        if (loop == Loop::kRelaying && tip.PreTranslateMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The click goes to the links once, then the tip hides (or, armed to close
+// on a focus loss, goes), whichever loop brings it.
+TEST(WHtmlTip, ALinkClickIsHandledOnce) {
+    struct Case {
+        Loop loop;
+        bool closeOnKillFocus;
+        const char* name;
+    } cases[] = {
+        {Loop::kModal, false, "modal loop"},
+        {Loop::kModal, true, "modal loop, closes on focus loss"},
+        {Loop::kRelaying, false, "relaying loop"},
+        {Loop::kRelaying, true, "relaying loop, closes on focus loss"},
+        {Loop::kPlain, false, "plain loop"},
+        {Loop::kPlain, true, "plain loop, closes on focus loss"},
+    };
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
+    for (const Case& c : cases) {
+        bool judged = false;
+        // A focus loss to another process of the shared display closes an
+        // armed tip before the click: such a try says nothing, and is made
+        // again.
+        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+            const int deactivations = watch.Deactivations();
+            LinkOwner owner;
+            ASSERT_TRUE(owner.CreateEx(0, PlainClass(), "owner", WS_POPUP, 100, 100, 300, 200, nullptr, nullptr));
+            ShowQuietly(owner.m_hWnd);
+            WHtmlTip tip;
+            ASSERT_TRUE(tip.Create(owner.m_hWnd, TRUE)) << c.name;
+            tip.SetCallbackMessage(owner.m_hWnd, kLinkMessage, 0);
+            tip.ShowTipAt({250, 250}, "See <a msg=next>the next page</a>.");
+            HWND tipWindow = tip.GetSafeHwnd();
+            UpdateWindow(tipWindow);  // drawing places the links
+            ASSERT_EQ(tip.GetDrawer().GetLinkAreas().size(), 1u) << c.name;
+            if (c.closeOnKillFocus) {
+                SetFocus(tipWindow);
+                tip.SetCloseOnKillFocus(true);
+                if (GetFocus() != tipWindow) continue;
+            }
+            const RECT link = tip.GetDrawer().GetLinkAreas()[0].rect;
+            PostMessageA(tipWindow, WM_LBUTTONDOWN, MK_LBUTTON,
+                         MAKELPARAM((link.left + link.right) / 2, (link.top + link.bottom) / 2));
+            PostMessageA(owner.m_hWnd, kLoopDone, 0, 0);
+            const bool quiet = watch.Deactivations() == deactivations;
+            RunLoop(c.loop, owner, tip);
+            // Hiding the tip that has the focus deactivates this program
+            // itself; an armed tip gone without a link may have been closed
+            // by another process taking the focus before the click.
+            if (!quiet || (owner.links == 0 && !IsWindow(tipWindow))) continue;
+            judged = true;
+            EXPECT_EQ(owner.links, 1) << c.name;
+            EXPECT_EQ(owner.target, "next") << c.name;
+            EXPECT_EQ(tip.GetState(), TipTimers::kHidden) << c.name;
+            if (c.closeOnKillFocus) {
+                EXPECT_FALSE(IsWindow(tipWindow)) << c.name;
+                EXPECT_EQ(tip.GetSafeHwnd(), nullptr) << c.name;
+            } else {
+                EXPECT_TRUE(IsWindow(tipWindow)) << c.name;
+                EXPECT_FALSE(IsWindowVisible(tipWindow)) << c.name;
+            }
+            tip.SetCloseOnKillFocus(false);
+            tip.DestroyWindow();
+            owner.DestroyWindow();
+        }
+        EXPECT_TRUE(judged) << c.name << ": another process took the activation during every try";
+    }
+}
+
 TEST(WHtmlTip, IconHandleIsWrittenWithAllSixtyFourBits) {
     Host host;
     WHtmlTip tip;
