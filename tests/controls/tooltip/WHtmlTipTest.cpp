@@ -40,6 +40,43 @@ void Pump(DWORD ms) {
 
 bool Visible(const WHtmlTip& tip) { return tip.GetSafeHwnd() && IsWindowVisible(tip.GetSafeHwnd()); }
 
+// ---- The cursor -----------------------------------------------------------------------
+// The cursor and the screen are the display's, shared with the other test
+// processes: they move the cursor too, and show their windows where ours
+// are (the spot under the cursor was seen to be another process's window).
+// A try during which either happened says nothing about the tip, and is
+// made again.
+
+// Whether this display lets a program place the cursor at all (asked once).
+bool CursorCanBePlaced() {
+    static const bool can = [] {
+        for (int i = 0; i < 20; ++i) {
+            const POINT p{600 + i, 500};
+            POINT now{};
+            if (SetCursorPos(p.x, p.y) && GetCursorPos(&now) && now.x == p.x && now.y == p.y) return true;
+            Sleep(10);
+        }
+        return false;
+    }();
+    return can;
+}
+
+// Above the other processes' ordinary windows (shown without activation).
+void KeepOnTop(HWND wnd) {
+    SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The cursor is on p and p shows window.
+bool SpotStillOurs(POINT p, HWND window) {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == p.x && now.y == p.y && WindowFromPoint(p) == window;
+}
+
+bool PlaceCursorOn(POINT p, HWND window) {
+    SetCursorPos(p.x, p.y);
+    return SpotStillOurs(p, window);
+}
+
 // ---- Tools and settings (no window needed) ------------------------------------------
 
 TEST(WHtmlTip, AddingAToolTwiceReplacesOnlyTheSameArea) {
@@ -137,20 +174,30 @@ TEST(WHtmlTip, ShowTipAtShowsAtOnceAndNeverPops) {
 }
 
 TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
-    Host host;
-    WHtmlTip tip;
-    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
-    tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
-    tip.SetDelayTime(WHtmlTip::kInitial, 0);
-    tip.AddTool(host.wnd, "a tool");
-    SetCursorPos(200, 150);
-    MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, {200, 150}};
-    tip.PreTranslateMessage(&move);
-    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "a tool");
-    Pump(200);
-    EXPECT_FALSE(Visible(tip));
-    EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+    if (!CursorCanBePlaced()) GTEST_SKIP() << "the cursor cannot be placed on this display";
+    bool judged = false;
+    for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+        if (attempt) Sleep(50);
+        Host host;
+        KeepOnTop(host.wnd);
+        WHtmlTip tip;
+        ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+        tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
+        tip.SetDelayTime(WHtmlTip::kInitial, 0);
+        tip.AddTool(host.wnd, "a tool");
+        const POINT p{200, 150};
+        if (!PlaceCursorOn(p, host.wnd)) continue;
+        MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, p};
+        tip.PreTranslateMessage(&move);
+        if (!Visible(tip) && !SpotStillOurs(p, host.wnd)) continue;
+        judged = true;
+        ASSERT_TRUE(Visible(tip)) << "no tip where the cursor was placed";
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "a tool");
+        Pump(200);
+        EXPECT_FALSE(Visible(tip));
+        EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+    }
+    EXPECT_TRUE(judged) << "another process took the cursor or the spot under it during every try";
 }
 
 TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
@@ -386,7 +433,9 @@ TEST(WHtmlTip, NeedTextNotificationMayChangeTheText) {
 }
 
 TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
+    if (!CursorCanBePlaced()) GTEST_SKIP() << "the cursor cannot be placed on this display";
     Host host(50, 50, 400, 100);
+    KeepOnTop(host.wnd);
     AfxInitCommonControls();
     HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
                                    0, 0, 300, 40, host.wnd, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -403,19 +452,26 @@ TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
     RECT second{};
     ASSERT_TRUE(SendMessageA(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
 
-    WHtmlTip tip;
-    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
-    tip.SetDelayTime(WHtmlTip::kInitial, 0);
-    tip.AddToolBar(toolbar);
     POINT p{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    const POINT client = p;
     ClientToScreen(toolbar, &p);
-    SetCursorPos(p.x, p.y);
-    POINT client{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
-    MSG move{toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, p};
-    tip.PreTranslateMessage(&move);
-    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
-    EXPECT_EQ(tip.GetCurrentTool().id, static_cast<int>(kSaveCommand));
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "Save");
+    bool judged = false;
+    for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+        if (attempt) Sleep(50);
+        WHtmlTip tip;
+        ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+        tip.SetDelayTime(WHtmlTip::kInitial, 0);
+        tip.AddToolBar(toolbar);
+        if (!PlaceCursorOn(p, toolbar)) continue;
+        MSG move{toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, p};
+        tip.PreTranslateMessage(&move);
+        if (!Visible(tip) && !SpotStillOurs(p, toolbar)) continue;
+        judged = true;
+        ASSERT_TRUE(Visible(tip)) << "no tip where the cursor was placed";
+        EXPECT_EQ(tip.GetCurrentTool().id, static_cast<int>(kSaveCommand));
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "Save");
+    }
+    EXPECT_TRUE(judged) << "another process took the cursor or the spot under it during every try";
 }
 
 TEST(WHtmlTip, HelpTipFromAStringResource) {
