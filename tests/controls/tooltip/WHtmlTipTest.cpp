@@ -393,6 +393,159 @@ TEST(WHtmlTip, ALinkClickIsHandledOnce) {
     }
 }
 
+// ---- The picture -------------------------------------------------------------------
+
+// The pixels of the tip's window, read back from its own surface.
+class TipPicture {
+public:
+    explicit TipPicture(HWND wnd) : canvas_(Width(wnd), Height(wnd)) {
+        HDC dc = GetDC(wnd);
+        BitBlt(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(wnd, dc);
+    }
+    COLORREF At(int x, int y) const { return canvas_.At(x, y); }
+    // Row y from x0 for n pixels: '#' where the colour is c, '.' elsewhere.
+    std::string Row(int y, COLORREF c, int x0, int n) const {
+        std::string out;
+        for (int x = x0; x < x0 + n; ++x) out += canvas_.At(x, y) == c ? '#' : '.';
+        return out;
+    }
+    std::string Column(int x, COLORREF c, int y0, int n) const {
+        std::string out;
+        for (int y = y0; y < y0 + n; ++y) out += canvas_.At(x, y) == c ? '#' : '.';
+        return out;
+    }
+
+private:
+    static int Width(HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r.right - r.left;
+    }
+    static int Height(HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r.bottom - r.top;
+    }
+    PixelCanvas canvas_;
+};
+
+std::string Hex(COLORREF c) {
+    char text[16];
+    snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(c));
+    return text;
+}
+
+// The screen's colour at p (what a tip copies as its background).
+COLORREF ScreenAt(POINT p) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// Rectangle and balloon, with and without a shadow: the border frames the
+// shape, the background fills the body and the anchor, the text lies
+// inside its rectangle, and the shadow darkens what lay beside the tip.
+TEST(WHtmlTip, ShownTipIsDrawnAsItsStyleSays) {
+    const COLORREF kBorder = RGB(0, 0, 255), kBack = RGB(255, 255, 200), kText = RGB(200, 0, 0);
+    struct Case {
+        bool balloon;
+        int shadow;  // offset x and y; 0: none
+        const char* name;
+    } cases[] = {
+        {false, 0, "rectangle"},
+        {false, 4, "rectangle with a shadow"},
+        {true, 0, "balloon"},
+        {true, 4, "balloon with a shadow"},
+    };
+    for (const Case& c : cases) {
+        bool judged = false;
+        for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+            if (attempt) Sleep(50);
+            Host host;
+            KeepOnTop(host.wnd);
+            UpdateWindow(host.wnd);
+            Pump(20);
+            WHtmlTip tip;
+            ASSERT_TRUE(tip.Create(host.wnd, c.balloon)) << c.name;
+            tip.SetColorBk(kBack);
+            tip.SetBorder(kBorder, 1, 1);
+            if (c.shadow) tip.SetShadow(c.shadow, c.shadow, 50, false);
+            const POINT point{150, 250};
+            // The shadow darkens the host's face: other processes' windows
+            // over the spot spoil a try.
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            const POINT under[] = {{130, 170}, {300, 170}, {130, 260}, {300, 260}, {215, 215}};
+            bool covered = false;
+            for (POINT q : under) covered = covered || ScreenAt(q) != face;
+            if (covered) continue;
+            tip.ShowTipAt(point, "<font color=#C80000>Some text</font><br>and a second line");
+            UpdateWindow(tip.GetSafeHwnd());
+            judged = true;
+            const TipLayout& layout = tip.GetLayout();
+            const RECT& b = layout.body;
+            const RECT& t = layout.text;
+            ASSERT_EQ(layout.code, 16) << c.name;
+            const TipPicture p(tip.GetSafeHwnd());
+            const int midY = (b.top + b.bottom) / 2, midX = (b.left + b.right) / 2;
+            // The body's last column and row.
+            const int right = b.right - 1, bottom = b.bottom - 1;
+
+            // Border at both ends of the middle row and column, the
+            // background between them outside the text.
+            EXPECT_EQ(Hex(p.At(b.left, midY)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(right, midY)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(midX, b.top)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(midX, bottom)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(p.Row(midY, kBack, b.left + 1, t.left - b.left - 1), std::string(t.left - b.left - 1, '#'))
+                << c.name << ": the left margin";
+            EXPECT_EQ(p.Column(midX, kBack, b.top + 1, t.top - b.top - 1), std::string(t.top - b.top - 1, '#'))
+                << c.name << ": the top margin";
+
+            // The text: in its colour, and nothing but the background and
+            // the border outside its rectangle (the rounded corners aside).
+            const int cornerX = tip.GetSize(WHtmlTip::kCornerWidth) / 2;
+            const int cornerY = tip.GetSize(WHtmlTip::kCornerHeight) / 2;
+            int inked = 0, strays = 0;
+            for (int y = b.top + 1 + cornerY; y < bottom - cornerY; ++y)
+                for (int x = b.left + 1 + cornerX; x < right - cornerX; ++x) {
+                    const COLORREF q = p.At(x, y);
+                    if (x >= t.left && x < t.right && y >= t.top && y < t.bottom)
+                        inked += q == kText;
+                    else
+                        strays += q != kBack;
+                }
+            EXPECT_GT(inked, 10) << c.name << ": no text drawn";
+            EXPECT_EQ(strays, 0) << c.name << ": drawn outside the text's rectangle";
+
+            if (c.balloon) {
+                // Code 16: the anchor hangs below the body, its apex on the
+                // point; its inside is the background, framed by the border.
+                const int y = (b.bottom + layout.window.bottom) / 2;
+                const std::string border = p.Row(y, kBorder, b.left, layout.anchor.x + 16 - b.left);
+                const std::string back = p.Row(y, kBack, b.left, layout.anchor.x + 16 - b.left);
+                EXPECT_NE(border.find('#'), std::string::npos) << c.name << ": no border on the anchor " << border;
+                EXPECT_NE(back.find('#'), std::string::npos) << c.name << ": no background in the anchor " << back;
+                EXPECT_LT(border.find('#'), back.find('#')) << c.name << ": the anchor's edge comes first";
+            } else {
+                EXPECT_EQ(layout.window.bottom, b.bottom) << c.name << ": a rectangle has no anchor";
+            }
+
+            if (c.shadow) {
+                // Beside the body, the shadow: about half of the face that
+                // lay there at darkness 50.
+                const COLORREF shade = p.At(right + 1 + c.shadow / 2, midY + c.shadow);
+                for (int k = 0; k < 3; ++k) {
+                    const int under = (face >> (8 * k)) & 0xFF, got = (shade >> (8 * k)) & 0xFF;
+                    EXPECT_NEAR(got * 2, under, 3) << c.name << ": channel " << k << " of " << Hex(shade);
+                }
+            }
+        }
+        EXPECT_TRUE(judged) << c.name << ": another process's window lay over the spot during every try";
+    }
+}
+
 TEST(WHtmlTip, IconHandleIsWrittenWithAllSixtyFourBits) {
     Host host;
     WHtmlTip tip;
