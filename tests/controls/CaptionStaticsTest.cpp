@@ -248,9 +248,9 @@ TEST_F(StaticsWindowTest, PaintingAndDestroyingLeaveNoObjects) {
         Pump();
     };
     round();  // the first round may make what stays (classes, caches)
-    const int before = CountGdiObjects();
-    for (int i = 0; i < 50; ++i) round();
-    EXPECT_EQ(CountGdiObjects(), before);
+    EXPECT_TRUE(NoGdiGrowthOver([&] {
+        for (int i = 0; i < 50; ++i) round();
+    }));
 }
 
 }  // namespace

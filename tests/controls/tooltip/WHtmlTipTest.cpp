@@ -47,11 +47,12 @@ bool Visible(const WHtmlTip& tip) { return tip.GetSafeHwnd() && IsWindowVisible(
 // A try during which either happened says nothing about the tip, and is
 // made again.
 
-// Whether this display lets a program place the cursor at all (asked once).
-bool CursorCanBePlaced() {
-    static const bool can = [] {
+// Whether this display lets a program place the cursor at all, tried at p
+// (the test's own spot: a move elsewhere would only disturb the others);
+// asked once.
+bool CursorCanBePlacedAt(POINT p) {
+    static const bool can = [p] {
         for (int i = 0; i < 20; ++i) {
-            const POINT p{600 + i, 500};
             POINT now{};
             if (SetCursorPos(p.x, p.y) && GetCursorPos(&now) && now.x == p.x && now.y == p.y) return true;
             Sleep(10);
@@ -174,7 +175,8 @@ TEST(WHtmlTip, ShowTipAtShowsAtOnceAndNeverPops) {
 }
 
 TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
-    if (!CursorCanBePlaced()) GTEST_SKIP() << "the cursor cannot be placed on this display";
+    const POINT p{200, 150};
+    if (!CursorCanBePlacedAt(p)) GTEST_SKIP() << "the cursor cannot be placed on this display";
     bool judged = false;
     for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
         if (attempt) Sleep(50);
@@ -185,7 +187,6 @@ TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
         tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
         tip.SetDelayTime(WHtmlTip::kInitial, 0);
         tip.AddTool(host.wnd, "a tool");
-        const POINT p{200, 150};
         if (!PlaceCursorOn(p, host.wnd)) continue;
         MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, p};
         tip.PreTranslateMessage(&move);
@@ -586,7 +587,6 @@ TEST(WHtmlTip, NeedTextNotificationMayChangeTheText) {
 }
 
 TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
-    if (!CursorCanBePlaced()) GTEST_SKIP() << "the cursor cannot be placed on this display";
     Host host(50, 50, 400, 100);
     KeepOnTop(host.wnd);
     AfxInitCommonControls();
@@ -608,6 +608,7 @@ TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
     POINT p{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
     const POINT client = p;
     ClientToScreen(toolbar, &p);
+    if (!CursorCanBePlacedAt(p)) GTEST_SKIP() << "the cursor cannot be placed on this display";
     bool judged = false;
     for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
         if (attempt) Sleep(50);
