@@ -474,24 +474,36 @@ TEST(WHtmlTip, ShownTipIsDrawnAsItsStyleSays) {
             tip.SetBorder(kBorder, 1, 1);
             if (c.shadow) tip.SetShadow(c.shadow, c.shadow, 50, false);
             const POINT point{150, 250};
-            // The shadow darkens the host's face: other processes' windows
-            // over the spot spoil a try.
-            const COLORREF face = GetSysColor(COLOR_BTNFACE);
-            const POINT under[] = {{130, 170}, {300, 170}, {130, 260}, {300, 260}, {215, 215}};
-            bool covered = false;
-            for (POINT q : under) covered = covered || ScreenAt(q) != face;
-            if (covered) continue;
-            tip.ShowTipAt(point, "<font color=#C80000>Some text</font><br>and a second line");
-            UpdateWindow(tip.GetSafeHwnd());
-            judged = true;
+            const char* const text = "<font color=#C80000>Some text</font><br>and a second line";
+            tip.ShowTipAt(point, text);
             const TipLayout& layout = tip.GetLayout();
             const RECT& b = layout.body;
             const RECT& t = layout.text;
             ASSERT_EQ(layout.code, 16) << c.name;
-            const TipPicture p(tip.GetSafeHwnd());
             const int midY = (b.top + b.bottom) / 2, midX = (b.left + b.right) / 2;
             // The body's last column and row.
             const int right = b.right - 1, bottom = b.bottom - 1;
+            // Where the shadow is looked at, beside the body. The shadow
+            // darkens the screen the tip copied when it showed: that must
+            // be the host's face, not another window nor a tip's shadow
+            // that had not yet gone from the screen. So: hide, wait for the
+            // face there, show again.
+            const POINT shadowAt{right + 1 + c.shadow / 2, midY + c.shadow};
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            if (c.shadow) {
+                const POINT screenAt{layout.topLeft.x + shadowAt.x, layout.topLeft.y + shadowAt.y};
+                tip.HideTip();
+                bool clear = false;
+                for (int i = 0; i < 50 && !clear; ++i) {
+                    Pump(10);
+                    clear = ScreenAt(screenAt) == face;
+                }
+                if (!clear) continue;
+                tip.ShowTipAt(point, text);
+            }
+            UpdateWindow(tip.GetSafeHwnd());
+            judged = true;
+            const TipPicture p(tip.GetSafeHwnd());
 
             // Border at both ends of the middle row and column, the
             // background between them outside the text.
@@ -536,7 +548,7 @@ TEST(WHtmlTip, ShownTipIsDrawnAsItsStyleSays) {
             if (c.shadow) {
                 // Beside the body, the shadow: about half of the face that
                 // lay there at darkness 50.
-                const COLORREF shade = p.At(right + 1 + c.shadow / 2, midY + c.shadow);
+                const COLORREF shade = p.At(shadowAt.x, shadowAt.y);
                 for (int k = 0; k < 3; ++k) {
                     const int under = (face >> (8 * k)) & 0xFF, got = (shade >> (8 * k)) & 0xFF;
                     EXPECT_NEAR(got * 2, under, 3) << c.name << ": channel " << k << " of " << Hex(shade);
