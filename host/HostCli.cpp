@@ -325,8 +325,14 @@ std::string WhatCame(const RunSummary& s) {
 
 std::string FormatSummary(const RunSummary& s) {
     char counts[160];
-    snprintf(counts, sizeof counts, "%s %d bytes in %d lines, %.1f s, %d comm errors", s.sending ? "sent" : "received",
-             s.bytes, s.lines, s.seconds, s.commErrors);
+    // A reception counts what came on the line and what reached the file
+    // apart: the line ends written (CR LF) may differ from those received.
+    if (s.sending)
+        snprintf(counts, sizeof counts, "sent %d bytes in %d lines, %.1f s, %d comm errors", s.bytes, s.lines,
+                 s.seconds, s.commErrors);
+    else
+        snprintf(counts, sizeof counts, "%d bytes from the machine, %d lines, %s bytes written, %.1f s, %d comm errors",
+                 s.bytes, s.lines, std::to_string(s.bytesWritten).c_str(), s.seconds, s.commErrors);
     std::string tail = counts;
     if (s.dropped > 0) tail += ", " + std::to_string(s.dropped) + " bytes left out of the monitor";
     switch (s.end) {

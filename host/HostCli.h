@@ -93,6 +93,7 @@ struct RunSummary {
     int code = 0;           // kRunFailed: the ProtocolRun result
     int32_t bytes = 0;      // payload bytes
     int32_t lines = 0;
+    int64_t bytesWritten = 0;  // receive: the size of the file the plug-in wrote
     int32_t rawReceived = 0;
     int32_t commErrors = 0;
     int64_t dropped = 0;    // monitor bytes the plug-in dropped

@@ -239,6 +239,7 @@ TEST(HostCli, Summaries) {
         s.sending = sending;
         s.bytes = 1200;
         s.lines = 40;
+        if (!sending) s.bytesWritten = 1240;  // LF lines written with CR LF
         s.seconds = 2.54;
         s.timeoutSeconds = 10;
         return s;
@@ -267,7 +268,8 @@ TEST(HostCli, Summaries) {
     const Row rows[] = {
         {"sent", make(RunEnd::kFinished, true), "finished: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"received", received,
-         "finished: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors; the program is in C:\\nc\\out.nc"},
+         "finished: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors; the program is in "
+         "C:\\nc\\out.nc"},
         {"transmit time-out", make(RunEnd::kTransmitTimeout, true),
          "transmit time-out: nothing moved for the configured time; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"break count", breakCount,
@@ -278,15 +280,15 @@ TEST(HostCli, Summaries) {
          "time-out: the plug-in reported no end within 10 s; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted", make(RunEnd::kInterrupted, true), "interrupted: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted reception", partial,
-         "interrupted before the plug-in answered the end request: received 1200 bytes in 40 lines, 2.5 s, 0 comm "
-         "errors; what came is in C:\\t\\~CC1.tmp"},
+         "interrupted before the plug-in answered the end request: 1200 bytes from the machine, 40 lines, 1240 "
+         "bytes written, 2.5 s, 0 comm errors; what came is in C:\\t\\~CC1.tmp"},
         {"end request unanswered", unanswered,
-         "time-out: the plug-in reported no end within 10 s nor after the end request; received 1200 bytes in 40 "
-         "lines, 2.5 s, 0 comm errors"},
+         "time-out: the plug-in reported no end within 10 s nor after the end request; 1200 bytes from the "
+         "machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors"},
         {"did not start", failed, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
         {"not kept", keep,
-         "error: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors, but it could not be moved onto C:\\nc\\out.nc "
-         "(Access denied.); it stays in C:\\t\\~CC1.tmp"},
+         "error: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors, but it could not "
+         "be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp"},
         {"monitor dropped", dropped,
          "finished: sent 1200 bytes in 40 lines, 2.5 s, 2 comm errors, 512 bytes left out of the monitor"},
         {"setup", setup, "error: the settings file a.ini does not exist"},
