@@ -65,9 +65,9 @@ int DefaultModeForSet(int modeSet, bool withoutSet) {
             return kAsciiModeSet;
         case kModeSetRegex:
             return kAsciiModeRegex;
-        case kModeSetPlain:
-            return kAsciiModePlain;
         default:
+            // Plain text too: its mode 3 comes only with a stored text
+            // (ModeFromStoredText); stored, modes 1 and 3 read the same.
             return kAsciiModeSequence;
     }
 }

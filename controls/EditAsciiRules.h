@@ -40,7 +40,7 @@ struct StoredMode {
     int prefixLength;  // 0 or 2
 };
 StoredMode ModeFromStoredText(int modeSet, bool withoutSet, const char* text);
-// The mode of a mode set for a text without prefix (SetModeSet).
+// The mode SetModeSet chooses: 0 for set 0, 2 for set 3, else 1.
 int DefaultModeForSet(int modeSet, bool withoutSet);
 // The button's picture for a mode; validity -1 unknown, 0 invalid, 1 valid.
 int ModeBitmapId(int mode, int modeSet, int regexValidity);

@@ -212,7 +212,9 @@ long long Centered(int x, int n) { return static_cast<long long>(x) * 256 / n - 
 // The same over cells of 32 pixels.
 long long Cell(int x) { return static_cast<long long>(x % 32) * 8 - 128; }
 
-int Ramp(int x, int n) { return n <= 1 ? 0 : x * 255 / (n - 1); }
+// Position x of n mapped onto -128..128, both ends included: a shade's
+// cubic profile then starts on the first palette entry and ends on the last.
+long long Span(int x, int n) { return n <= 1 ? -128 : static_cast<long long>(x) * 256 / (n - 1) - 128; }
 
 }  // namespace
 
@@ -306,9 +308,9 @@ bool GDrawEffects::MakeEffectBitmap(GDib& dib, int effect, int width, int height
         for (int x = 0; x < width; ++x) {
             int v;
             switch (effect) {
-            case kDiagShade: v = (Ramp(x, width) + Ramp(y, height)) / 2; break;
-            case kHShade: v = Ramp(x, width); break;
-            case kVShade: v = Ramp(y, height); break;
+            case kDiagShade: v = 128 + Cubic((Span(x, width) + Span(y, height)) / 2); break;
+            case kHShade: v = 128 + Cubic(Span(x, width)); break;
+            case kVShade: v = 128 + Cubic(Span(y, height)); break;
             case kHBump: v = 128 + Cubic(Centered(x, width)); break;
             case kVBump: v = 128 + Cubic(Centered(y, height)); break;
             case kSoftBump: v = 128 + (Cubic(Cell(x)) + Cubic(Cell(y))) / 2; break;

@@ -75,8 +75,12 @@ public:
 
     // Renders texture 7..15 of width x height as an 8-bit image into dib.
     // The palette runs from color1 (entry 0) to color2 (entry 255), or with
-    // coloring not 0 from color1 through color2 (entry 128) to color3. Noise
-    // of the granularity is added to each texel (0: no noise). Any other
+    // coloring not 0 from color1 through color2 (entry 128) to color3. The
+    // shades (8 diagonal, 9 across, 10 down) and the bumps add a cubic
+    // profile, t * t * t / 16384 of the position t in -128..128, to the
+    // middle entry 128; a shade runs from entry 0 at its start to 255 at its
+    // end. Noise of the granularity is then added to each texel (0: no
+    // noise). Any other
     // effect gives the plain noise texture. The generator starts from the
     // seed at each call: the same arguments give the same picture.
     // False when the DIB cannot be made.

@@ -60,7 +60,8 @@ TEST(EditAsciiRules, ModeFromStoredText) {
     EXPECT_EQ(DefaultModeForSet(2, false), kAsciiModeSequence);
     EXPECT_EQ(DefaultModeForSet(3, false), kAsciiModeRegex);
     EXPECT_EQ(DefaultModeForSet(4, true), kAsciiModeSequence);
-    EXPECT_EQ(DefaultModeForSet(5, false), kAsciiModePlain);
+    // former bug: plain text chose mode 3 here, which only a stored text gives
+    EXPECT_EQ(DefaultModeForSet(5, false), kAsciiModeSequence);
 }
 
 TEST(EditAsciiRules, PictureOfEachMode) {

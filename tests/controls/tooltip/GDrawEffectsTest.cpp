@@ -131,6 +131,42 @@ TEST(GDrawEffects, TexturePalettesSpanTheirColours) {
     for (int x = 1; x < 64; ++x) EXPECT_GE(top[x], top[x - 1]);
 }
 
+// The shades add a cubic profile, t^3 / 16384 of the position t in
+// -128..128, to the middle level: flat in the middle, steep at the ends.
+TEST(GDrawEffects, ShadesFollowACubicProfile) {
+    struct Row {
+        int effect, width, height, x, y;
+        int texel;  // without noise
+    } rows[] = {
+        // across: t = 4x - 128 on 65 pixels
+        {GDrawEffects::kHShade, 65, 3, 0, 1, 0},
+        {GDrawEffects::kHShade, 65, 3, 8, 1, 74},    // t = -96
+        {GDrawEffects::kHShade, 65, 3, 16, 0, 112},  // t = -64 (a straight ramp gives 63)
+        {GDrawEffects::kHShade, 65, 3, 32, 2, 128},
+        {GDrawEffects::kHShade, 65, 3, 48, 1, 144},  // t = 64 (a straight ramp gives 191)
+        {GDrawEffects::kHShade, 65, 3, 64, 1, 255},
+        // down
+        {GDrawEffects::kVShade, 3, 65, 1, 0, 0},
+        {GDrawEffects::kVShade, 3, 65, 2, 16, 112},
+        {GDrawEffects::kVShade, 3, 65, 0, 48, 144},
+        {GDrawEffects::kVShade, 3, 65, 1, 64, 255},
+        // diagonal: the profile of the mean of both positions
+        {GDrawEffects::kDiagShade, 65, 65, 0, 0, 0},
+        {GDrawEffects::kDiagShade, 65, 65, 16, 16, 112},
+        {GDrawEffects::kDiagShade, 65, 65, 48, 32, 130},  // t = 32
+        {GDrawEffects::kDiagShade, 65, 65, 16, 48, 128},
+        {GDrawEffects::kDiagShade, 65, 65, 64, 64, 255},
+    };
+    for (const Row& r : rows) {
+        GDrawEffects effects;
+        GDib dib;
+        ASSERT_TRUE(effects.MakeEffectBitmap(dib, r.effect, r.width, r.height, 0, 0, kWhite, 0));
+        // Rows are stored bottom-up.
+        const BYTE texel = dib.GetBits()[(r.height - 1 - r.y) * dib.GetRowLength() + r.x];
+        EXPECT_EQ(texel, r.texel) << "effect " << r.effect << " at " << r.x << ", " << r.y;
+    }
+}
+
 TEST(GDrawEffects, TexturesAreTheSameForTheSameSeed) {
     for (int effect = GDrawEffects::kNoise; effect <= GDrawEffects::kMetal; ++effect) {
         GDrawEffects a, b;
