@@ -197,8 +197,8 @@ TEST(GDrawEffects, TextureIsDrawnAtTheRectanglesCorner) {
     EXPECT_EQ(Hex(canvas.At(2, 2)), Hex(RGB(1, 2, 3)));
     EXPECT_EQ(Hex(canvas.At(35, 2)), Hex(RGB(1, 2, 3)));
     EXPECT_EQ(Hex(canvas.At(3, 8)), Hex(RGB(1, 2, 3)));
-    EXPECT_EQ(effects.GetDib().GetWidth(), 32);
-    EXPECT_EQ(effects.GetDib().GetHeight(), 6);
+    // The texture's block is given back once it is drawn.
+    EXPECT_EQ(effects.GetDib().GetBlockSize(), 0u);
 }
 
 // ---- Blending and image effects -----------------------------------------------------
@@ -540,7 +540,6 @@ TEST(GDrawEffects, NoGdiObjectsLeftBehind) {
     HICON icon = MakeIcon();
     GDrawEffects::Shadow shadow;
     shadow.offsetX = shadow.offsetY = 2;
-    // The working DIB keeps its section and memory DC from one texture to the next.
     effects.FillEffect(canvas.dc(), GDrawEffects::kMetal, RECT{0, 0, 5, 5}, kRed, kBlue, kWhite);
     const int before = CountGdiObjects();
     for (int round = 0; round < 100; ++round) {
