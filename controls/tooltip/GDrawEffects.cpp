@@ -238,9 +238,8 @@ RECT ClampRect(const RECT& r) { return RECT{ClampCoord(r.left), ClampCoord(r.top
 // The part of rect that the DC shows (its clip box); empty when nothing of it
 // is shown. Work is bounded by this, never by the rectangle asked for.
 RECT Visible(HDC dc, const RECT& rect) {
-    RECT clip{}, out{};
-    if (GetClipBox(dc, &clip) == ERROR) return RECT{};
-    const RECT r = ClampRect(rect);
+    const RECT clip = GDrawEffects::ClipBox(dc), r = ClampRect(rect);
+    RECT out{};
     if (!IntersectRect(&out, &r, &clip)) return RECT{};
     return out;
 }
@@ -271,6 +270,12 @@ RECT ImageWindow(HDC dc, int x, int y, int width, int height, int flags, const I
 }  // namespace
 
 // ---- Background effects ---------------------------------------------------------
+
+RECT GDrawEffects::ClipBox(HDC dc) {
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR) clip = RECT{0, 0, kUnknownClip, kUnknownClip};
+    return clip;
+}
 
 void GDrawEffects::FillSolid(HDC dc, const RECT& rect, COLORREF color) {
     const RECT shown = Visible(dc, rect);
@@ -550,9 +555,12 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
     // Only the pixels near the DC's clip box are walked: along the major
     // axis pixel i lies exactly i away from `from`, so the box gives the
     // range of i directly (with room for the width and a double line).
-    RECT clip{};
-    if (GetClipBox(dc, &clip) == ERROR) return;
+    const RECT clip = ClipBox(dc);
     const int margin = 3 * width + 2;
+    RECT reach{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1};
+    InflateRect(&reach, margin, margin);
+    RECT meets{};
+    if (!IntersectRect(&meets, &reach, &clip)) return;
     const bool alongX = std::abs(dx) >= std::abs(dy);
     const int start = alongX ? from.x : from.y, sign = (alongX ? dx : dy) < 0 ? -1 : 1;
     const int low = (alongX ? clip.left : clip.top) - margin, high = (alongX ? clip.right : clip.bottom) + margin;

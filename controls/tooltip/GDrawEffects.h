@@ -66,6 +66,11 @@ public:
     static constexpr int kMaxCoord = 1 << 22;
     static constexpr int kMaxLineWidth = 4096;
     static constexpr int64_t kMaxArea = int64_t{1} << 26;
+    // What the DC shows: its clip box; a DC that reports none (under wine, a
+    // metafile DC without a clip region) counts as showing 0, 0 to
+    // kUnknownClip, kUnknownClip.
+    static constexpr int kUnknownClip = 4096;
+    static RECT ClipBox(HDC dc);
 
     GDrawEffects() = default;
     virtual ~GDrawEffects() = default;

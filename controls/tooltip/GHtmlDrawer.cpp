@@ -78,7 +78,7 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     tableCounter_ = -1;
     tableCellsLeft_ = kMaxTableCells;
     linkCounter_ = -1;
-    if (drawing && GetClipBox(dc, &clip_) == ERROR) clip_ = RECT{};
+    if (drawing) clip_ = GDrawEffects::ClipBox(dc);
     ReleaseImages();
     styleStack_.clear();
     ResetStyle();

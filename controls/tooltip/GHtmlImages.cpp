@@ -444,8 +444,9 @@ void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, 
 
 void GHtmlDrawer::DrawTableBackground(HDC dc, const std::string& value, const RECT& rect) {
     // Nothing is loaded for a table the DC does not show.
-    RECT clip{}, shown{};
-    if (value.size() <= 5 || GetClipBox(dc, &clip) == ERROR || !IntersectRect(&shown, &rect, &clip)) return;
+    const RECT clip = GDrawEffects::ClipBox(dc);
+    RECT shown{};
+    if (value.size() <= 5 || !IntersectRect(&shown, &rect, &clip)) return;
     size_t pos = 0;
     if (!FindIdentifier(value, pos)) return;
     const size_t start = pos;
