@@ -470,12 +470,14 @@ void GHtmlDrawer::DrawTableBackground(HDC dc, const std::string& value, const RE
     const int tileW = static_cast<int>(size.cx * ((255 + size.cx) / size.cx));
     const int tileH = static_cast<int>(size.cy * ((255 + size.cy) / size.cy));
     const bool repeat = tileW != size.cx || tileH != size.cy;
-    HDC memory = CreateCompatibleDC(dc);
-    HDC tile = repeat ? CreateCompatibleDC(dc) : memory;
-    OwnedGdiObject tiles(repeat ? CreateCompatibleBitmap(dc, tileW, tileH) : nullptr);
-    if (memory && tile && (tiles || !repeat)) {
-        HGDIOBJ oldMemory = SelectObject(memory, bitmap.get());
-        HGDIOBJ oldTile = repeat ? SelectObject(tile, tiles.get()) : nullptr;
+    // Memory DCs of the screen, not of dc: a metafile's would not take the
+    // bitmap, which then could not be deleted.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldMemory = memory ? SelectObject(memory, bitmap.get()) : nullptr;
+    HDC tile = repeat ? CreateCompatibleDC(nullptr) : memory;
+    OwnedGdiObject tiles(repeat && oldMemory ? CreateCompatibleBitmap(memory, tileW, tileH) : nullptr);
+    HGDIOBJ oldTile = repeat && tile && tiles ? SelectObject(tile, tiles.get()) : nullptr;
+    if (oldMemory && (!repeat || oldTile)) {
         if (repeat) {
             BitBlt(tile, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
             for (int w = size.cx; w < tileW; w *= 2) BitBlt(tile, w, 0, std::min(w, tileW - w), size.cy, tile, 0, 0, SRCCOPY);
@@ -487,9 +489,9 @@ void GHtmlDrawer::DrawTableBackground(HDC dc, const std::string& value, const RE
             for (int x = firstX; x < shown.right; x += tileW)
                 BitBlt(dc, x, y, std::min<int>(tileW, rect.right - x), std::min<int>(tileH, rect.bottom - y), tile, 0, 0,
                        SRCCOPY);
-        if (repeat) SelectObject(tile, oldTile);
-        SelectObject(memory, oldMemory);
     }
+    if (oldTile) SelectObject(tile, oldTile);
+    if (oldMemory) SelectObject(memory, oldMemory);
     if (repeat && tile) DeleteDC(tile);
     if (memory) DeleteDC(memory);
 }
