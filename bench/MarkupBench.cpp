@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, canvas);
 
-    printf("| text | bytes | measured | measure + draw s | GDI objects before / after 1 / after 2 | committed MB before / after 1 / after 2 / peak |\n");
+    printf("| text | bytes | measured | measure + draw s | GDI objects before / after 1 / after 5 | committed MB before / after 1 / after 5 / peak |\n");
     printf("|---|---|---|---|---|---|\n");
     double worst = 0;
     int index = -1;
@@ -160,10 +160,12 @@ int main(int argc, char** argv) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int gdiFirst = CountGdiObjects();
         const double memFirst = PrivateMb();
-        // A second round: what it leaves beyond the first is growth (the
+        // Four more rounds: what they leave beyond the first is growth (the
         // heap keeps what the first round freed for reuse).
-        drawer.MeasureText(dc, c.text);
-        drawer.Draw(dc, c.text, RECT{0, 0, size.cx, size.cy});
+        for (int round = 0; round < 4; ++round) {
+            drawer.MeasureText(dc, c.text);
+            drawer.Draw(dc, c.text, RECT{0, 0, size.cx, size.cy});
+        }
         const int gdiAfter = CountGdiObjects();
         const double memAfter = PrivateMb();
         worst = std::max(worst, seconds);
