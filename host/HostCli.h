@@ -40,6 +40,7 @@ enum HostExit : int {
     kExitInterrupted = 6,      // Ctrl+C ended the transfer
     kExitLineFailed = 7,       // the line failed: the port vanished, a read or write failed
     kExitNothingReceived = 8,  // the reception ended before anything for the program came
+    kExitWriteFailed = 9,      // the received program could not be written (a full disk)
     kExitUsage = 64,           // the command line is wrong
 };
 
@@ -55,6 +56,7 @@ enum class RunEnd {
     kInterrupted,
     kRunFailed,   // ProtocolRun refused (its code in RunSummary::code)
     kKeepFailed,  // received, but the file could not be moved onto the target
+    kWriteFailed, // receive: the plug-in could not write the program (the error number in RunSummary::code)
     kSetupFailed, // the host could not prepare the run (paths, settings copy)
 };
 
@@ -67,6 +69,7 @@ const char* HostUsageText();
 
 int ExitCodeFor(RunEnd end);
 // The end a record's status stands for; 0 (still running) gives kUnknownStatus.
+// An error number (IsWriteErrorStatus) gives kWriteFailed.
 RunEnd EndOfStatus(int32_t status);
 
 // "1:05" below an hour, "2:03:04" from an hour on; "--:--" when negative.
@@ -82,6 +85,10 @@ std::string FormatProgressLine(const RunRecord& record, bool sending);
 // escape notation ("N10 G01\CR\LF").
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data);
 
+// Why a write failed, in the system's words: the host catalog's message of
+// the error number, or the number when the catalog has no text for it.
+std::string WriteErrorText(int number, char** catalog);
+
 // The text of a ProtocolRun result; other codes are the system's error
 // numbers, whose text is the host catalog's message of that number.
 std::string RunErrorText(int code, char** catalog);
@@ -90,9 +97,10 @@ struct RunSummary {
     RunEnd end = RunEnd::kFinished;
     bool sending = true;
     int32_t status = 0;     // the record's status as the host last saw it
-    int code = 0;           // kRunFailed: the ProtocolRun result
+    int code = 0;           // kRunFailed: the ProtocolRun result; kWriteFailed: the write's error number
     int32_t bytes = 0;      // payload bytes
     int32_t lines = 0;
+    int64_t bytesWritten = 0;  // receive: the size of the file the plug-in wrote
     int32_t rawReceived = 0;
     int32_t commErrors = 0;
     int64_t dropped = 0;    // monitor bytes the plug-in dropped
@@ -101,7 +109,7 @@ struct RunSummary {
     bool endUnanswered = false;  // receive: the end request brought no end
     bool nothingCame = false;    // receive: nothing reached the program; the target is untouched
     std::string target;     // receive: where the program now is
-    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why
+    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why; kWriteFailed: where things are
 };
 
 // The one-line summary printed at the end.
@@ -117,8 +125,10 @@ std::string SettingsRefusal(SettingsFileKind kind, const std::string& path);
 
 // Warnings about the settings of section "STANDARDSERIAL" that surprise a
 // hand-written file: every code-list piece and flow-control character that
-// is no decimal number (the plug-in reads it as a number all the same), and
-// when sending, an empty TRAN_CRLF. One line each.
+// is no decimal number (the plug-in reads it as a number all the same),
+// every code-list number that is no character code (above 255 or below 0:
+// the plug-in holds it to 0..255), and when sending, an empty TRAN_CRLF.
+// One line each.
 std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending);
 
 // The plug-in reports a failed line with the transmit time-out's status:

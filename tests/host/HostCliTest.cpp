@@ -147,12 +147,12 @@ TEST(HostCli, ExitCodesTellEachEndApart) {
         {RunEnd::kFinished, 0},     {RunEnd::kTransmitTimeout, 3}, {RunEnd::kBreakCount, 4},
         {RunEnd::kHostTimeout, 5},  {RunEnd::kInterrupted, 6},     {RunEnd::kUnknownStatus, 1},
         {RunEnd::kRunFailed, 1},    {RunEnd::kKeepFailed, 1},      {RunEnd::kSetupFailed, 1},
-        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8},
+        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8}, {RunEnd::kWriteFailed, 9},
     };
     for (const Row& row : rows) EXPECT_EQ(ExitCodeFor(row.end), row.code) << static_cast<int>(row.end);
     // The usage text documents every code.
     const std::string usage = HostUsageText();
-    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64}) {
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64}) {
         char item[16];
         snprintf(item, sizeof item, "\n  %-2d  ", code);
         EXPECT_THAT(usage, HasSubstr(item)) << code;
@@ -164,7 +164,24 @@ TEST(HostCli, StatusValuesMapToEnds) {
     EXPECT_EQ(EndOfStatus(0x1400000), RunEnd::kTransmitTimeout);
     EXPECT_EQ(EndOfStatus(0x1200000), RunEnd::kBreakCount);
     EXPECT_EQ(EndOfStatus(0x1000000), RunEnd::kUnknownStatus);
-    EXPECT_EQ(EndOfStatus(1), RunEnd::kUnknownStatus);
+    // A failed write of the received program: its error number.
+    EXPECT_EQ(EndOfStatus(54), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(1), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0xFFFF), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0x10000), RunEnd::kUnknownStatus);
+    EXPECT_EQ(EndOfStatus(-54), RunEnd::kUnknownStatus);
+}
+
+TEST(HostCli, WriteErrorsInTheSystemsWords) {
+    HostCatalog catalog;
+    const std::pair<int, const char*> rows[] = {
+        {54, "There is not enough space on the disk."},
+        {34, "The disk is full."},
+        {22, "The medium is write-protected."},
+        {1, "only part of it was written, and the system gave no reason."},
+        {9999, "system error number 9999."},  // no catalog text
+    };
+    for (const auto& [number, text] : rows) EXPECT_EQ(WriteErrorText(number, catalog.Table()), text) << number;
 }
 
 TEST(HostCli, Durations) {
@@ -239,6 +256,7 @@ TEST(HostCli, Summaries) {
         s.sending = sending;
         s.bytes = 1200;
         s.lines = 40;
+        if (!sending) s.bytesWritten = 1240;  // LF lines written with CR LF
         s.seconds = 2.54;
         s.timeoutSeconds = 10;
         return s;
@@ -267,7 +285,8 @@ TEST(HostCli, Summaries) {
     const Row rows[] = {
         {"sent", make(RunEnd::kFinished, true), "finished: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"received", received,
-         "finished: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors; the program is in C:\\nc\\out.nc"},
+         "finished: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors; the program is in "
+         "C:\\nc\\out.nc"},
         {"transmit time-out", make(RunEnd::kTransmitTimeout, true),
          "transmit time-out: nothing moved for the configured time; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"break count", breakCount,
@@ -278,15 +297,15 @@ TEST(HostCli, Summaries) {
          "time-out: the plug-in reported no end within 10 s; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted", make(RunEnd::kInterrupted, true), "interrupted: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted reception", partial,
-         "interrupted before the plug-in answered the end request: received 1200 bytes in 40 lines, 2.5 s, 0 comm "
-         "errors; what came is in C:\\t\\~CC1.tmp"},
+         "interrupted before the plug-in answered the end request: 1200 bytes from the machine, 40 lines, 1240 "
+         "bytes written, 2.5 s, 0 comm errors; what came is in C:\\t\\~CC1.tmp"},
         {"end request unanswered", unanswered,
-         "time-out: the plug-in reported no end within 10 s nor after the end request; received 1200 bytes in 40 "
-         "lines, 2.5 s, 0 comm errors"},
+         "time-out: the plug-in reported no end within 10 s nor after the end request; 1200 bytes from the "
+         "machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors"},
         {"did not start", failed, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
         {"not kept", keep,
-         "error: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors, but it could not be moved onto C:\\nc\\out.nc "
-         "(Access denied.); it stays in C:\\t\\~CC1.tmp"},
+         "error: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors, but it could not "
+         "be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp"},
         {"monitor dropped", dropped,
          "finished: sent 1200 bytes in 40 lines, 2.5 s, 2 comm errors, 512 bytes left out of the monitor"},
         {"setup", setup, "error: the settings file a.ini does not exist"},
@@ -303,9 +322,10 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
     };
     const std::string codes = " is no decimal character code; the plug-in reads it as ";
     const std::string hint = " (write codes such as 13,10 for CR LF)";
+    const std::string range = " is no character code (0 to 255); the plug-in reads it as ";
     const Row rows[] = {
         // Nothing to say.
-        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-1"}}, true, {}},
+        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-0"}}, true, {}},
         {"the words some keys take", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ASCII0TO31"}},
          true, {}},
         {"flow-control characters", {{"TRAN_CRLF", "13"}, {"XONCHAR", "17"}, {"XOFFCHAR", " 19 "}}, true, {}},
@@ -322,6 +342,12 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
          {"warning: TRAN_REMCHAR: \" \"" + codes + "0" + hint}},
         {"a character that is no number", {{"TRAN_CRLF", "13"}, {"XOFFCHAR", "DC3"}}, true,
          {"warning: XOFFCHAR: \"DC3\"" + codes + "19"}},
+        // Numbers that are no character code: the plug-in holds them to 0..255.
+        {"codes above 255 and below 0", {{"TRAN_CRLF", "4294967296,256,255,1000"}, {"TRAN_FEEDEND", " -1 "}}, true,
+         {"warning: TRAN_CRLF: \"4294967296\"" + range + "255", "warning: TRAN_CRLF: \"256\"" + range + "255",
+          "warning: TRAN_CRLF: \"1000\"" + range + "255", "warning: TRAN_FEEDEND: \" -1 \"" + range + "0"}},
+        {"no decimal number, and too large", {{"TRAN_CRLF", "13"}, {"RECV_ENDTRIG", "300x"}}, true,
+         {"warning: RECV_ENDTRIG: \"300x\"" + codes + "255" + hint}},
         // The empty line end, when sending only.
         {"empty TRAN_CRLF", {}, true, {"warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"}},
         {"empty TRAN_CRLF when receiving", {}, false, {}},
