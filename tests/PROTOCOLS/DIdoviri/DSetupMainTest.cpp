@@ -288,6 +288,31 @@ TEST_F(SetupDialog, OneStoreAsBothIsLeftAsItWasOnOkAndOnCancel) {
     }
 }
 
+// Default on the port page puts software flow back from the defaults, but
+// "Wait for Xon" on the transmit page stays as the user's choice left it.
+TEST_F(SetupDialog, DefaultOnThePortPageLeavesWaitForXonAlone) {
+    TempFolder::WriteFile(settingsPath, "[STANDARDSERIAL]\r\nCOMPORT = COM1\r\nFLOWCONTROL = NONE\r\n"
+                                        "[DEFAULT STANDARDSERIAL]\r\nFLOWCONTROL = SOFTWARE\r\n");
+    settings = std::make_unique<GIniFile>(settingsPath.c_str());
+    std::string flowShown;
+    bool waitXonEnabled = true;
+    Run({
+        [&](HWND d) {
+            SetupDriver::Click(d, DSetupMain::kDefaultId);
+            char text[64] = {};
+            GetDlgItemTextA(SetupDriver::ShownPage(d), PSetupCommPort::kFlowControlId, text, sizeof text);
+            flowShown = text;
+            SetupDriver::SelectPage(d, 1);
+        },
+        [&](HWND d) {
+            waitXonEnabled = IsWindowEnabled(GetDlgItem(SetupDriver::ShownPage(d), PSetupStandardSerialTransmit::kWaitXonId));
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    EXPECT_EQ(flowShown, "Software (XON/XOFF)") << "the defaults are shown";
+    EXPECT_FALSE(waitXonEnabled);
+}
+
 // ---- Help with the stand-in host's texts ----------------------------------------
 
 // Every help table of the pages, with the page it belongs to.
