@@ -55,9 +55,9 @@ int EditTextToBytes(const char* text, int mode, bool keepRegexBlanks, unsigned c
 // the escape notation (blanks as "\SPC" except in modes 1 and 3), after
 // "d:" of the mode in mode sets 2 to 4.
 std::string BytesToValueText(const unsigned char* bytes, int count, int mode, int modeSet, bool codeList);
-// A "%03d" code list as the edit shows it: 33-127 as the character, others
-// (and the backslash, 92) as "\N " so that the text reads back to the same
-// codes.
+// A "%03d" code list as the edit shows it: its codes (CodeListCodes, each
+// held to 0..255) 33-127 as the character, others (and the backslash, 92)
+// as "\N " so that the text reads back to the same codes.
 std::string CodeListToEditText(const char* codeList);
 
 // The drop button's menu: items in order, commands 100 (set), 101

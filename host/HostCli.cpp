@@ -12,6 +12,7 @@
 #include "serial/RunResults.h"
 #include "serial/MonitorRing.h"
 #include "text/CharCodes.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -325,8 +326,14 @@ std::string WhatCame(const RunSummary& s) {
 
 std::string FormatSummary(const RunSummary& s) {
     char counts[160];
-    snprintf(counts, sizeof counts, "%s %d bytes in %d lines, %.1f s, %d comm errors", s.sending ? "sent" : "received",
-             s.bytes, s.lines, s.seconds, s.commErrors);
+    // A reception counts what came on the line and what reached the file
+    // apart: the line ends written (CR LF) may differ from those received.
+    if (s.sending)
+        snprintf(counts, sizeof counts, "sent %d bytes in %d lines, %.1f s, %d comm errors", s.bytes, s.lines,
+                 s.seconds, s.commErrors);
+    else
+        snprintf(counts, sizeof counts, "%d bytes from the machine, %d lines, %s bytes written, %.1f s, %d comm errors",
+                 s.bytes, s.lines, std::to_string(s.bytesWritten).c_str(), s.seconds, s.commErrors);
     std::string tail = counts;
     if (s.dropped > 0) tail += ", " + std::to_string(s.dropped) + " bytes left out of the monitor";
     switch (s.end) {
@@ -485,12 +492,16 @@ std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sen
             size_t comma = text.find(',', start);
             if (comma == std::string::npos) comma = text.size();
             const std::string piece = text.substr(start, comma - start);
+            // The plug-in holds every number to 0..255.
+            const long long code = piece.empty() ? 0 : ParseClampedInt(piece.c_str(), 0, 255);
             if (!piece.empty() && !IsDecimal(piece)) {
-                const long code = strtol(piece.c_str(), nullptr, 10);
                 warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
                                    " is no decimal character code; the plug-in reads it as " +
-                                   std::to_string(static_cast<unsigned long>(code) & 0xFF) +
-                                   " (write codes such as 13,10 for CR LF)");
+                                   std::to_string(code) + " (write codes such as 13,10 for CR LF)");
+            } else if (!piece.empty() && code != ParseClampedInt(piece.c_str(), LLONG_MIN, LLONG_MAX)) {
+                warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
+                                   " is no character code (0 to 255); the plug-in reads it as " +
+                                   std::to_string(code));
             }
             start = comma + 1;
         }

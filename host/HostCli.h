@@ -93,6 +93,7 @@ struct RunSummary {
     int code = 0;           // kRunFailed: the ProtocolRun result
     int32_t bytes = 0;      // payload bytes
     int32_t lines = 0;
+    int64_t bytesWritten = 0;  // receive: the size of the file the plug-in wrote
     int32_t rawReceived = 0;
     int32_t commErrors = 0;
     int64_t dropped = 0;    // monitor bytes the plug-in dropped
@@ -117,8 +118,10 @@ std::string SettingsRefusal(SettingsFileKind kind, const std::string& path);
 
 // Warnings about the settings of section "STANDARDSERIAL" that surprise a
 // hand-written file: every code-list piece and flow-control character that
-// is no decimal number (the plug-in reads it as a number all the same), and
-// when sending, an empty TRAN_CRLF. One line each.
+// is no decimal number (the plug-in reads it as a number all the same),
+// every code-list number that is no character code (above 255 or below 0:
+// the plug-in holds it to 0..255), and when sending, an empty TRAN_CRLF.
+// One line each.
 std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending);
 
 // The plug-in reports a failed line with the transmit time-out's status:

@@ -258,7 +258,9 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
         // Where the plug-in wrote: its temporary file, or an own temporary
         // name in place.
         const std::string written = temp.empty() ? file : temp;
-        if (FileSize(written) <= 0) {
+        const int64_t writtenSize = FileSize(written);
+        summary.bytesWritten = writtenSize > 0 ? writtenSize : 0;
+        if (writtenSize <= 0) {
             // Nothing for the program came: the target is not replaced by
             // an empty file, and the empty file goes.
             summary.nothingCame = true;

@@ -201,7 +201,9 @@ public:
     // the line is kept); true when the end trigger is in it. The caller's
     // bytes are not changed.
     bool FilterReceivedLine(const uint8_t* line, int length, bool appendCrLf);
-    // The end of a reception: the buffer's rest, filtered, to the target.
+    // The end of a reception: the buffer's rest, filtered, to the target,
+    // its line ends decided as if silence followed; without a line end, the
+    // rest as it came (nothing appended).
     void FlushReceivedData();
 
 
@@ -252,9 +254,23 @@ private:
     bool xonSent = false;
     bool feedStartSent = false;
     int emptyReads = 0;           // empty one-second reads since the last byte
+    // A detected line end that a pause decided at the buffer's end: bytes
+    // after the pause that continue it (CR, pause, LF) belong to it.
+    uint8_t pausedLineEnd[2] = {};
+    int pausedLineEndLength = 0;
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
+    // How many of the n bytes after a pause continue the line end it decided.
+    int PausedLineEndContinuation(const uint8_t* bytes, int n);
+    // Hands every line whose line end is in the buffer to the filter and
+    // keeps the rest at the buffer's start. silenceFollows: no more bytes
+    // are coming for now, so a detected line end is decided from the bytes
+    // there are. True at the end trigger.
+    bool TakeLines(bool silenceFollows);
+    // An empty read with a detected line end: the lines whose line ends are
+    // in the buffer are written; true at the end trigger.
+    bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
     void WriteToTarget(const uint8_t* bytes, int n);
     void EndReception(int32_t status);  // the rest flushed, then EndTransfer

@@ -6,9 +6,15 @@
 // Every line reaches the file with CR LF, whatever line end it came with.
 // Bytes are never lost on the way: a line longer than the assembly buffer
 // goes on in filtered pieces without a line end; without a configured line
-// end the data go to the file in blocks as they came; and the end of a
-// reception (other than by the end trigger, after which nothing more is
-// wanted) writes what is left.
+// end the data go to the file as they came, and nothing is added to them;
+// and the end of a reception (other than by the end trigger, after which
+// nothing more is wanted) writes what is left.
+//
+// A detected line end is decided from up to three bytes. At a pause of the
+// machine (an empty read) and at the end, the bytes that have not come are
+// taken as silence: the line ends left in the buffer are decided by the same
+// rules then, so a program's last lines (empty ones too, and the one with
+// the end trigger) need no more bytes after them.
 #include <cstring>
 
 #include "serial/StdSerial.h"
@@ -21,17 +27,19 @@ namespace {
 
 bool IsLineEndByte(uint8_t b) { return b == '\r' || b == '\n'; }
 
-// The width of an automatically detected line end at p (three bytes are
-// there), 0 when p holds no CR or LF. A doubled byte followed by the other
+// The width of an automatically detected line end at p, 0 when p holds no
+// CR or LF; available (1 or more) bytes are there, and silence follows them
+// (no byte that has not come matches). A doubled byte followed by the other
 // one is one line end of three (CR CR LF, LF LF CR, CR LF LF, LF CR CR); the
 // pair of both is one of two; a lone or doubled byte ends a line by itself,
 // so a doubled one leaves an empty line.
-int AutoLineEndWidth(const uint8_t* p) {
+int AutoLineEndWidth(const uint8_t* p, int available) {
     const uint8_t a = p[0];
     if (!IsLineEndByte(a)) return 0;
     const uint8_t other = a == '\r' ? '\n' : '\r';
-    if (p[1] == a) return p[2] == other ? 3 : 1;
-    if (p[1] == other) return p[2] == p[1] ? 3 : 2;
+    const bool third = available > 2;
+    if (available > 1 && p[1] == a) return third && p[2] == other ? 3 : 1;
+    if (available > 1 && p[1] == other) return third && p[2] == p[1] ? 3 : 2;
     return 1;
 }
 
@@ -110,6 +118,15 @@ void StdSerial::ReceiveReadTimeout(int received) {
     // Silence counts only after the first byte: a machine that has not
     // started yet never times out.
     if (received == 0 && firstByteTime != 0) {
+        // The machine paused: the line ends it left at the buffer's end
+        // close their lines now, and an end trigger on the last line ends
+        // the reception without waiting for the time-out.
+        if (CloseLinesAtPause()) {
+            FinalReceiveCounts();
+            EndTransfer(kStatusFinished, false);
+            return;
+        }
+        CopyReceiveCounts();
         ++emptyReads;
         if (emptyReads > settings.recvTimeout) {
             EndReception(kStatusFinished);
@@ -229,6 +246,14 @@ void StdSerial::WriteToTarget(const uint8_t* bytes, int n) {
 
 bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {
     bool end = false;
+    // The first bytes after a pause may finish a line end already written:
+    // they are not the start of another (an empty line never punched).
+    if (pausedLineEndLength > 0 && n > 0) {
+        const int skip = PausedLineEndContinuation(bytes, n);
+        pausedLineEndLength = 0;
+        bytes += skip;
+        n -= skip;
+    }
     // Pieces of at most one block keep the buffer from overflowing: below a
     // block's fill there is always room for another.
     while (n > 0 && !end) {
@@ -255,31 +280,7 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     receiveFill += n;
     if (!splitting) return false;
 
-    // The configured line end stays for the whole reception, also after a
-    // call that found none: a line end is never given up, so lines are
-    // never merged into blocks.
-    bool end = false;
-    int lineStart = 0;
-    // Positions before receiveScanned were looked at with all the bytes
-    // they need: no line end starts there.
-    int p = receiveScanned;
-    while (p <= receiveFill - width && !end) {
-        int lineEnd = 0;
-        if (settings.recvCrlfAuto)
-            lineEnd = AutoLineEndWidth(receiveBuffer + p);
-        else if (memcmp(receiveBuffer + p, settings.recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
-            lineEnd = width;
-        if (lineEnd == 0) {
-            ++p;
-            continue;
-        }
-        end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
-        p += lineEnd;
-        lineStart = p;
-    }
-    receiveFill -= lineStart;
-    memmove(receiveBuffer, receiveBuffer + lineStart, static_cast<size_t>(receiveFill));
-    receiveScanned = p - lineStart;
+    bool end = TakeLines(false);
     // A line longer than the buffer holds goes on in pieces, filtered but
     // without a line end (none was received), and the line goes on after
     // them. A piece ends where no line end can start, so one that has begun
@@ -297,29 +298,71 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     return end;
 }
 
+int StdSerial::PausedLineEndContinuation(const uint8_t* bytes, int n) {
+    uint8_t joined[3] = {};
+    int length = 0;
+    for (int i = 0; i < pausedLineEndLength; ++i) joined[length++] = pausedLineEnd[i];
+    for (int i = 0; i < n && length < 3; ++i) joined[length++] = bytes[i];
+    const int width = AutoLineEndWidth(joined, length);
+    return width > pausedLineEndLength ? width - pausedLineEndLength : 0;
+}
+
+bool StdSerial::TakeLines(bool silenceFollows) {
+    const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
+    // The configured line end stays for the whole reception, also after a
+    // call that found none: a line end is never given up, so lines are
+    // never merged into blocks. A detected line end needs three bytes to
+    // be decided unless silence follows; a listed one needs all its bytes.
+    const int last = settings.recvCrlfAuto && silenceFollows ? receiveFill - 1 : receiveFill - width;
+    bool end = false;
+    int lineStart = 0;
+    // Positions before receiveScanned were looked at with all the bytes
+    // they need: no line end starts there.
+    int p = receiveScanned;
+    while (p <= last && !end) {
+        int lineEnd = 0;
+        if (settings.recvCrlfAuto)
+            lineEnd = AutoLineEndWidth(receiveBuffer + p, receiveFill - p);
+        else if (memcmp(receiveBuffer + p, settings.recvCrlf.bytes(), static_cast<size_t>(width)) == 0)
+            lineEnd = width;
+        if (lineEnd == 0) {
+            ++p;
+            continue;
+        }
+        end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
+        // A detected line end of fewer than three bytes, decided at the
+        // buffer's end for want of more, may go on after the silence.
+        pausedLineEndLength = 0;
+        if (silenceFollows && settings.recvCrlfAuto && lineEnd < 3 && p + lineEnd == receiveFill) {
+            memcpy(pausedLineEnd, receiveBuffer + p, static_cast<size_t>(lineEnd));
+            pausedLineEndLength = lineEnd;
+        }
+        p += lineEnd;
+        lineStart = p;
+    }
+    receiveFill -= lineStart;
+    memmove(receiveBuffer, receiveBuffer + lineStart, static_cast<size_t>(receiveFill));
+    receiveScanned = p - lineStart;
+    return end;
+}
+
 void StdSerial::FlushReceivedData() {
     if (receiveFill <= 0) return;
-    int start = 0;
-    int fill = receiveFill;
+    const bool lineEnd = settings.recvCrlfAuto || settings.recvCrlf.IsSet();
+    // Silence follows the last byte: its line ends are decided as during
+    // the reception, and the rest without one is the last line. Without a
+    // line end the rest is the bytes as they came, with nothing added.
+    const bool end = lineEnd && TakeLines(true);
+    if (!end && receiveFill > 0) FilterReceivedLine(receiveBuffer, receiveFill, lineEnd);
     receiveFill = 0;
     receiveScanned = 0;
-    if (settings.recvCrlfAuto) {
-        int first = 0;
-        while (first < fill && !IsLineEndByte(receiveBuffer[first])) ++first;
-        if (first < fill) {
-            if (FilterReceivedLine(receiveBuffer, first, true)) {
-                WriteReceiveOutput();
-                return;
-            }
-            start = first + 1;
-            for (int skipped = 0; skipped < 2 && start < fill && IsLineEndByte(receiveBuffer[start]); ++skipped)
-                ++start;
-        }
-        for (int removed = 0; removed < 3 && fill > start && IsLineEndByte(receiveBuffer[fill - 1]); ++removed)
-            --fill;
-    }
-    // Nothing left after the line ends: no line of its own (an empty one
-    // would add a line end that never came).
-    if (fill > start) FilterReceivedLine(receiveBuffer + start, fill - start, true);
     WriteReceiveOutput();
+}
+
+bool StdSerial::CloseLinesAtPause() {
+    // A listed line end is whole or not there: a pause decides nothing.
+    if (!settings.recvCrlfAuto || receiveFill <= 0) return false;
+    const bool end = TakeLines(true);
+    WriteReceiveOutput();
+    return end;
 }

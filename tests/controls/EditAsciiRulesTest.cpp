@@ -156,6 +156,11 @@ TEST(EditAsciiRules, CodeListShownAsEditText) {
         // else; it shows as its code.
         {"092,065", "\\92 A"},
         {"", ""},
+        // Former bug: digit runs were split into codes of three digits; a
+        // number that is no code is held to 0..255, as the engine reads it.
+        {"4294967296,256,1000", "\\255 \\255 \\255 "},
+        {"1234", "\\255 "},
+        {"-1", "\\0 "},
     };
     for (const Row& row : rows) EXPECT_EQ(CodeListToEditText(row.codes), row.text) << row.codes;
 }

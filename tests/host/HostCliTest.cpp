@@ -239,6 +239,7 @@ TEST(HostCli, Summaries) {
         s.sending = sending;
         s.bytes = 1200;
         s.lines = 40;
+        if (!sending) s.bytesWritten = 1240;  // LF lines written with CR LF
         s.seconds = 2.54;
         s.timeoutSeconds = 10;
         return s;
@@ -267,7 +268,8 @@ TEST(HostCli, Summaries) {
     const Row rows[] = {
         {"sent", make(RunEnd::kFinished, true), "finished: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"received", received,
-         "finished: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors; the program is in C:\\nc\\out.nc"},
+         "finished: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors; the program is in "
+         "C:\\nc\\out.nc"},
         {"transmit time-out", make(RunEnd::kTransmitTimeout, true),
          "transmit time-out: nothing moved for the configured time; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"break count", breakCount,
@@ -278,15 +280,15 @@ TEST(HostCli, Summaries) {
          "time-out: the plug-in reported no end within 10 s; sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted", make(RunEnd::kInterrupted, true), "interrupted: sent 1200 bytes in 40 lines, 2.5 s, 0 comm errors"},
         {"interrupted reception", partial,
-         "interrupted before the plug-in answered the end request: received 1200 bytes in 40 lines, 2.5 s, 0 comm "
-         "errors; what came is in C:\\t\\~CC1.tmp"},
+         "interrupted before the plug-in answered the end request: 1200 bytes from the machine, 40 lines, 1240 "
+         "bytes written, 2.5 s, 0 comm errors; what came is in C:\\t\\~CC1.tmp"},
         {"end request unanswered", unanswered,
-         "time-out: the plug-in reported no end within 10 s nor after the end request; received 1200 bytes in 40 "
-         "lines, 2.5 s, 0 comm errors"},
+         "time-out: the plug-in reported no end within 10 s nor after the end request; 1200 bytes from the "
+         "machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors"},
         {"did not start", failed, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
         {"not kept", keep,
-         "error: received 1200 bytes in 40 lines, 2.5 s, 0 comm errors, but it could not be moved onto C:\\nc\\out.nc "
-         "(Access denied.); it stays in C:\\t\\~CC1.tmp"},
+         "error: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors, but it could not "
+         "be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp"},
         {"monitor dropped", dropped,
          "finished: sent 1200 bytes in 40 lines, 2.5 s, 2 comm errors, 512 bytes left out of the monitor"},
         {"setup", setup, "error: the settings file a.ini does not exist"},
@@ -303,9 +305,10 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
     };
     const std::string codes = " is no decimal character code; the plug-in reads it as ";
     const std::string hint = " (write codes such as 13,10 for CR LF)";
+    const std::string range = " is no character code (0 to 255); the plug-in reads it as ";
     const Row rows[] = {
         // Nothing to say.
-        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-1"}}, true, {}},
+        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-0"}}, true, {}},
         {"the words some keys take", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ASCII0TO31"}},
          true, {}},
         {"flow-control characters", {{"TRAN_CRLF", "13"}, {"XONCHAR", "17"}, {"XOFFCHAR", " 19 "}}, true, {}},
@@ -322,6 +325,12 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
          {"warning: TRAN_REMCHAR: \" \"" + codes + "0" + hint}},
         {"a character that is no number", {{"TRAN_CRLF", "13"}, {"XOFFCHAR", "DC3"}}, true,
          {"warning: XOFFCHAR: \"DC3\"" + codes + "19"}},
+        // Numbers that are no character code: the plug-in holds them to 0..255.
+        {"codes above 255 and below 0", {{"TRAN_CRLF", "4294967296,256,255,1000"}, {"TRAN_FEEDEND", " -1 "}}, true,
+         {"warning: TRAN_CRLF: \"4294967296\"" + range + "255", "warning: TRAN_CRLF: \"256\"" + range + "255",
+          "warning: TRAN_CRLF: \"1000\"" + range + "255", "warning: TRAN_FEEDEND: \" -1 \"" + range + "0"}},
+        {"no decimal number, and too large", {{"TRAN_CRLF", "13"}, {"RECV_ENDTRIG", "300x"}}, true,
+         {"warning: RECV_ENDTRIG: \"300x\"" + codes + "255" + hint}},
         // The empty line end, when sending only.
         {"empty TRAN_CRLF", {}, true, {"warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"}},
         {"empty TRAN_CRLF when receiving", {}, false, {}},

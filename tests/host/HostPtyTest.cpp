@@ -67,8 +67,8 @@ TEST_F(HostPty, ReceptionWithoutAByteLeavesTheTarget) {
         const char* summary;
     };
     const Row rows[] = {
-        {"Ctrl+C", kExitInterrupted, "interrupted: received 0 bytes"},
-        {"--timeout", kExitHostTimeout, "time-out: the plug-in reported no end within 1 s; received 0 bytes"},
+        {"Ctrl+C", kExitInterrupted, "interrupted: 0 bytes from the machine, 0 lines, 0 bytes written, "},
+        {"--timeout", kExitHostTimeout, "time-out: the plug-in reported no end within 1 s; 0 bytes from the machine, 0 lines, 0 bytes written, "},
         {"the port vanishes", kExitLineFailed, "line failed: the port stopped working"},
     };
     for (const Row& row : rows) {
@@ -89,6 +89,40 @@ TEST_F(HostPty, ReceptionWithoutAByteLeavesTheTarget) {
         EXPECT_THAT(lines.back(), StartsWith(row.summary));
         EXPECT_THAT(lines.back(), HasSubstr("; nothing came from the machine; " + target + " is left as it was"));
         EXPECT_TRUE(summary.nothingCame);
+    }
+}
+
+// The summary counts what came on the line and what the file holds apart:
+// LF lines received with AUTO are written with CR LF, so the file is
+// longer; without a line end both are the same.
+TEST_F(HostPty, SummaryCountsBytesFromTheMachineAndBytesWritten) {
+    struct Row {
+        const char* name;
+        std::string settings;
+        std::string sent;
+        std::string file;
+        int lines;
+    };
+    const Row rows[] = {
+        {"AUTO, LF lines", "RECV_CRLF=AUTO\r\nRECV_STARTTRIG=37\r\nRECV_ENDTRIG=37\r\n", "%\nO1\nN1 G0 X0\nM30\n%\n",
+         "%\r\nO1\r\nN1 G0 X0\r\nM30\r\n%\r\n", 5},
+        {"no line end", "RECV_CRLF=\r\nRECV_TIMEOUT=0\r\n", "%\nO1\nM30\n%\n", "%\nO1\nM30\n%\n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = folder.Sub("received.nc");
+        DeleteFileA(target.c_str());
+        onLine = [&](const std::string& line) {
+            if (line.rfind("started:", 0) == 0) rig.MachineWrite(row.sent);
+        };
+        HostOptions options = Options(HostCommand::kReceive, target, row.settings);
+        options.timeoutSeconds = 20;  // a run that goes wrong ends all the same
+        EXPECT_EQ(Run(options), kExitFinished) << ::testing::PrintToString(lines);
+        EXPECT_EQ(TempFolder::Read(target), row.file);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_THAT(lines.back(), StartsWith("finished: " + std::to_string(row.sent.size()) + " bytes from the machine, " +
+                                             std::to_string(row.lines) + " lines, " + std::to_string(row.file.size()) +
+                                             " bytes written, "));
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(HostTransferTest, CtrlCEndsAReceptionThroughTheEndRequest) {
     EXPECT_THAT(lines, ::testing::Contains("interrupted: asking the plug-in to end the reception"));
     // What came is kept where it was asked for.
     EXPECT_EQ(TempFolder::Read(target), "O4\r\n");
-    EXPECT_THAT(lines.back(), StartsWith("interrupted: received 4 bytes"));
+    EXPECT_THAT(lines.back(), StartsWith("interrupted: 4 bytes from the machine, 0 lines, 4 bytes written, "));
     EXPECT_THAT(lines.back(), HasSubstr("what came is in " + target));
 }
 
@@ -323,8 +323,8 @@ TEST_F(HostTransferTest, ReceptionThatBringsNothingNeverReplacesTheTarget) {
         const char* summary;
     };
     const Row rows[] = {
-        {"the plug-in finished", "STATUS=finished\r\n", 0, kExitNothingReceived, "nothing received: received 0 bytes"},
-        {"Ctrl+C: the end request", "ENDREQUEST=1\r\n", 1, kExitInterrupted, "interrupted: received 0 bytes"},
+        {"the plug-in finished", "STATUS=finished\r\n", 0, kExitNothingReceived, "nothing received: 0 bytes from the machine, 0 lines, 0 bytes written, "},
+        {"Ctrl+C: the end request", "ENDREQUEST=1\r\n", 1, kExitInterrupted, "interrupted: 0 bytes from the machine, 0 lines, 0 bytes written, "},
         {"the line failed", "STATUS=timeout\r\n", 0, kExitLineFailed, "line failed: the port stopped working"},
     };
     for (const Row& row : rows) {
@@ -356,7 +356,7 @@ TEST_F(HostTransferTest, FailedLineDuringAReceptionTellsWhereWhatCameIs) {
     EXPECT_NE(summary.target, target);
     EXPECT_EQ(TempFolder::Read(summary.target), "O7\r\nN1\r\n");
     EXPECT_THAT(lines.back(), StartsWith("line failed: the port stopped working (it vanished, or a read or write "
-                                         "failed); received 8 bytes"));
+                                         "failed); 8 bytes from the machine, 0 lines, 8 bytes written, "));
     EXPECT_THAT(lines.back(), HasSubstr("; what came is in " + summary.target));
     DeleteFileA(summary.target.c_str());
 }

@@ -154,8 +154,96 @@ TEST(StdSerialReceive, AutomaticLineEnds) {
             {"nothing", "", "", ""},
             {"bytes kept as they are", std::string("\x01\xff\0M", 4) + "\r\n",
              "", std::string("\x01\xff\0M", 4) + "\r\n"},
+            // The flush decides the line ends left as the scan would with
+            // silence after them.
+            {"CR LF LF at the end is one break", "A\r\n\n", "A\r\n", "A\r\n"},
+            {"LF CR at the end is one break", "A\n\r", "", "A\r\n"},
+            {"CR LF CR at the end: a break and an empty line", "A\r\n\r", "A\r\n", "A\r\n\r\n"},
+            {"three CR LF at the end: two empty lines", "A\r\n\r\n\r\n", "A\r\n\r\n",
+             "A\r\n\r\n\r\n"},
+            // Former bugs: the flush took the last CR or LF and up to two more
+            // as one line end, and an empty last line was lost.
+            {"LF LF at the end leaves an empty line", "G0 X0\nM2\n\n", "G0 X0\r\n", "G0 X0\r\nM2\r\n\r\n"},
+            {"CR CR at the end leaves an empty line", "A\r\r", "", "A\r\n\r\n"},
+            {"LF LF LF at the end leaves two empty lines", "A\n\n\n", "A\r\n", "A\r\n\r\n\r\n"},
+            {"a lone LF LF is two empty lines", "\n\n", "", "\r\n\r\n"},
         },
         true, "");
+}
+
+// An empty read (the machine paused): the line ends at the buffer's end
+// close their lines as if the silence went on; the rest of a line without
+// one waits for its bytes. Bytes after the pause go on from there.
+TEST(StdSerialReceive, PauseClosesTheLastLines) {
+    struct Row {
+        const char* name;
+        std::string data;
+        std::string atPause;  // in the file after the empty read
+        std::string after;    // received after the pause
+        std::string flushed;  // in the file after the flush that follows
+    };
+    const Row rows[] = {
+        {"LF", "N1\nN2\n", "N1\r\nN2\r\n", "N3\n", "N1\r\nN2\r\nN3\r\n"},
+        {"CR", "N1\rN2\r", "N1\r\nN2\r\n", "N3\r", "N1\r\nN2\r\nN3\r\n"},
+        {"CR LF", "N1\r\nN2\r\n", "N1\r\nN2\r\n", "N3\r\n", "N1\r\nN2\r\nN3\r\n"},
+        {"LF CR", "N1\n\r", "N1\r\n", "N3\n\r", "N1\r\nN3\r\n"},
+        {"an empty last line", "N1\n\n", "N1\r\n\r\n", "N3\n", "N1\r\n\r\nN3\r\n"},
+        {"a line without its end waits", "N1\r\nN2", "N1\r\n", "X\r\n", "N1\r\nN2X\r\n"},
+        {"nothing but a line end", "\r\n", "\r\n", "N1\r\n", "\r\nN1\r\n"},
+        // A line end split by the pause is still one: the bytes after the
+        // pause that finish it add no empty line.
+        {"a CR LF split by the pause", "N1\r", "N1\r\n", "\nN2\r\n", "N1\r\nN2\r\n"},
+        {"CR LF, pause, LF", "N1\r\n", "N1\r\n", "\nN2\n", "N1\r\nN2\r\n"},
+        {"LF, pause, LF CR", "N1\n", "N1\r\n", "\n\rN2\n", "N1\r\nN2\r\n"},
+        // A doubled byte is a line end and an empty line, pause or not.
+        {"LF, pause, LF", "N1\n", "N1\r\n", "\nN2\n", "N1\r\n\r\nN2\r\n"},
+        {"CR LF, pause, CR LF", "N1\r\n", "N1\r\n", "\r\nN2\n", "N1\r\n\r\nN2\r\n"},
+    };
+    auto lines = [](const std::string& file) {
+        int n = 0;
+        for (size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++n;
+        return n;
+    };
+    for (const Row& row : rows) {
+        for (size_t chunk : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
+            for (bool goOn : {false, true}) {
+                Receiver r;
+                r->settings.recvCrlfAuto = true;
+                r->settings.recvTimeout = 5000;
+                r.Open();
+                const size_t step = chunk ? chunk : row.data.size();
+                for (size_t at = 0; at < row.data.size(); at += step) r.Receive(row.data.substr(at, step));
+                r.EmptyRead();
+                EXPECT_FALSE(r->IsDone());
+                if (!goOn) {
+                    EXPECT_EQ(r.record()->lines, lines(row.atPause));
+                    EXPECT_EQ(Shown(r.File()), Shown(row.atPause));
+                    continue;
+                }
+                r.Receive(row.after);
+                r->FlushReceivedData();
+                EXPECT_EQ(Shown(r.File()), Shown(row.flushed));
+            }
+        }
+    }
+}
+
+// A listed line end is whole or not there: a pause decides nothing, and
+// without a line end it adds nothing.
+TEST(StdSerialReceive, PauseLeavesOtherLineEndsAlone) {
+    for (const char* list : {"\r\n", ""}) {
+        SCOPED_TRACE(Shown(list));
+        Receiver r;
+        r->settings.recvCrlf = Codes(list);
+        r->settings.recvTimeout = 5000;
+        r.Open();
+        r.Receive("N1\r");
+        r.EmptyRead();
+        r.Receive("\nN2");
+        r->FlushReceivedData();
+        EXPECT_EQ(Shown(r.File()), Shown(*list ? "N1\r\nN2\r\n" : "N1\r\nN2"));
+    }
 }
 
 // Fed byte by byte, most calls find no line end: the listed line end still
@@ -184,7 +272,7 @@ TEST(StdSerialReceive, ListedLineEnds) {
 }
 
 // Without a line end nothing is split: the data reach the file as they came,
-// in blocks, and the flush adds the one line end.
+// in blocks, and the flush adds nothing (former bug: it appended CR LF).
 TEST(StdSerialReceive, NoLineEndWritesBlocks) {
     Receiver r;
     r.Open();
@@ -192,7 +280,39 @@ TEST(StdSerialReceive, NoLineEndWritesBlocks) {
     EXPECT_FALSE(r.Feed(data, 256));
     EXPECT_EQ(EngineProbe::receiveFill(*r), static_cast<int>(data.size()) - 1024);  // one block written
     r->FlushReceivedData();
-    EXPECT_EQ(r.File(), data + "\r\n");
+    EXPECT_EQ(r.File(), data);
+}
+
+// Without a line end the file is the bytes as they came, whatever they end
+// in; the filters that need no line end still apply to the rest.
+TEST(StdSerialReceive, NoLineEndAddsNothing) {
+    struct Row {
+        const char* name;
+        std::string startTrigger, removeChars;
+        std::string data;
+        std::string file;
+        int lines;
+    };
+    const Row rows[] = {
+        {"LF lines", "", "", "N1\nN2\n", "N1\nN2\n", 0},
+        {"CR LF lines, two at the end", "", "", "N1\r\nN2\r\n\r\n", "N1\r\nN2\r\n\r\n", 0},
+        {"no line end at the end", "", "", "N1\rN2", "N1\rN2", 0},
+        {"a lone line end", "", "", "\n", "\n", 0},
+        {"the start trigger cuts the leader", "%", "", "xx%\nN1\n%\n", "%\nN1\n%\n", 0},
+        {"listed bytes removed", "", std::string(1, '\0'), std::string("N1\0\n\0", 5), "N1\n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Receiver r;
+        r->settings.recvStartTrigger = Codes(row.startTrigger);
+        r->settings.recvRemoveChars = Codes(row.removeChars);
+        r.Open();
+        r.Receive(row.data);
+        r.EmptyRead();
+        r->FlushReceivedData();
+        EXPECT_EQ(r.record()->lines, row.lines);
+        EXPECT_EQ(Shown(r.File()), Shown(row.file));
+    }
 }
 
 // A line longer than the buffer is never cut short: its bytes reach the file
@@ -237,7 +357,7 @@ TEST(StdSerialReceive, FullBufferFormerBugs) {
         {"a leader before the start trigger is dropped whole", true, "", "", "%", std::string(1500, 'L') + "%\r\nN1\r\n",
          "%\r\nN1\r\n"},
         {"no line end: the rest after the blocks stays", false, "", "", "%", "%" + std::string(3000, 'x'),
-         "%" + std::string(3000, 'x') + "\r\n"},
+         "%" + std::string(3000, 'x')},
     };
     for (const Row& row : rows) {
         for (size_t chunk : {size_t{256}, size_t{1}, size_t{1000}}) {
@@ -603,6 +723,48 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
         const int payload = r.record()->payloadBytes;
         r.Receive("N9\r\n");
         EXPECT_EQ(r.record()->payloadBytes, payload);
+        EXPECT_EQ(Shown(r.File()), Shown(row.file));
+    }
+}
+
+// An end trigger on the last line ends the reception at the first empty
+// read after it, with the lines up to it; a listed line end ends it with
+// the line's last byte.
+TEST(StdSerialReceive, EndTriggerOnTheLastLineEndsAtThePause) {
+    struct Row {
+        const char* name;
+        bool automatic;
+        std::string list;
+        std::string data;
+        bool endsWithData;  // before any empty read
+        std::string file;
+    };
+    const Row rows[] = {
+        {"LF", true, "", "%\nN1\n%\n", false, "%\r\nN1\r\n%\r\n"},
+        {"CR", true, "", "%\rN1\r%\r", false, "%\r\nN1\r\n%\r\n"},
+        {"CR LF", true, "", "%\r\nN1\r\n%\r\n", false, "%\r\nN1\r\n%\r\n"},
+        {"an empty line before the end", true, "", "%\nN1\n\n%\n", false, "%\r\nN1\r\n\r\n%\r\n"},
+        {"bytes after the trigger line end it at once", true, "", "%\nN1\n%\nxyz", true, "%\r\nN1\r\n%\r\n"},
+        {"listed CR LF", false, "\r\n", "%\r\nN1\r\n%\r\n", true, "%\r\nN1\r\n%\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Notices notices;
+        Receiver r;
+        r->settings.recvCrlfAuto = row.automatic;
+        r->settings.recvCrlf = Codes(row.list);
+        r->settings.recvStartTrigger = Codes("%");
+        r->settings.recvEndTrigger = Codes("%");
+        r->settings.recvTimeout = 5000;
+        r.record()->notifyWnd = notices.host.Window();
+        r.Open();
+        r.Receive(row.data);
+        EXPECT_EQ(r->IsDone(), row.endsWithData);
+        r.EmptyRead();
+        EXPECT_TRUE(r->IsDone());
+        EXPECT_EQ(r.record()->status, kStatusFinished);
+        EXPECT_EQ(r.record()->lines, 3 + (row.file.find("\r\n\r\n") != std::string::npos));
+        EXPECT_EQ(notices.Count(), 1);
         EXPECT_EQ(Shown(r.File()), Shown(row.file));
     }
 }

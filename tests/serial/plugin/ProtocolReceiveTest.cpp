@@ -15,6 +15,32 @@
 
 namespace {
 
+// The programs of the table below: each written with '|' for its line end.
+struct ProgramShape {
+    const char* name;
+    const char* text;
+    bool framed;  // received with start and end trigger '%'
+};
+const ProgramShape kProgramShapes[] = {
+    {"ending in one line end", "O1|N1 G0 X0|M30|", false},
+    {"ending in two line ends", "O1|N1 G0 X0|M30||", false},
+    {"ending in no line end", "O1|N1 G0 X0|M30", false},
+    {"an empty line in the middle", "O1|N1 G0 X0||M30|", false},
+    {"framed by %", "%|O1|N1 G0 X0|M30|%|", true},
+};
+struct LineEnd {
+    const char* name;  // a test name's part
+    const char* bytes;
+};
+const LineEnd kLineEnds[] = {{"LF", "\n"}, {"CR", "\r"}, {"CRLF", "\r\n"}};
+void PrintTo(const LineEnd& lineEnd, std::ostream* out) { *out << lineEnd.name; }
+
+std::string WithLineEnd(const std::string& text, const std::string& lineEnd) {
+    std::string out;
+    for (char c : text) out += c == '|' ? lineEnd : std::string(1, c);
+    return out;
+}
+
 class ProtocolReceiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,6 +58,8 @@ protected:
         record = std::make_unique<HostRecord>();
     }
     RunRecord* rec() { return record->get(); }
+    void ReceivePrograms(const LineEnd& lineEnd, const std::string& crlfKey, bool endsByItself,
+                         std::string (*expected)(const ProgramShape&, const std::string&));
 
     // Starts a reception with the port and these settings lines (CR LF
     // each); transferPath is the target, target's name when empty.
@@ -94,6 +122,57 @@ TEST_F(ProtocolReceiveTest, LineEndsByteForByte) {
         EXPECT_EQ(rec()->tempPath[0], '\0');  // the host's "~CC" name was the target
     }
 }
+
+// Every program of the table with one line end, received with one
+// RECV_CRLF setting; expected gives the file for a program shape and the
+// bytes the machine sent. A framed program ends by its end trigger when
+// endsByItself says so, within two seconds of the plug-in's read of its
+// last byte (one empty read after it); every other reception is ended by
+// the host's request once every byte has come.
+void ProtocolReceiveTest::ReceivePrograms(const LineEnd& lineEnd, const std::string& crlfKey, bool endsByItself,
+                                          std::string (*expected)(const ProgramShape&, const std::string&)) {
+    for (const ProgramShape& shape : kProgramShapes) {
+        SCOPED_TRACE(std::string(lineEnd.name) + ", " + shape.name);
+        const std::string sent = WithLineEnd(shape.text, lineEnd.bytes);
+        NewRecord();
+        ASSERT_EQ(Start(crlfKey + (shape.framed ? "RECV_STARTTRIG=37\r\nRECV_ENDTRIG=37\r\n" : "")), 0);
+        ASSERT_TRUE(rig.MachineWrite(sent));
+        ASSERT_TRUE(WaitPayload(static_cast<int>(sent.size()), 5000)) << rec()->payloadBytes;
+        if (shape.framed && endsByItself) {
+            const ULONGLONG arrived = GetTickCount64();
+            ASSERT_TRUE(WaitStatus(5000)) << "the end trigger did not end the reception";
+            EXPECT_LT(GetTickCount64() - arrived, 2000u);
+        } else {
+            rec()->endRequest = 1;
+            ASSERT_TRUE(WaitStatus(5000));
+        }
+        EXPECT_EQ(rec()->status, 0x1800000);
+        EXPECT_EQ(rec()->payloadBytes, static_cast<int>(sent.size()));
+        EXPECT_EQ(Shown(StopAndRead()), Shown(expected(shape, sent)));
+    }
+}
+
+// The table once for each line end.
+class ProtocolReceivePrograms : public ProtocolReceiveTest, public ::testing::WithParamInterface<LineEnd> {};
+
+// AUTO: each program comes back with exactly its lines, empty ones
+// included, each ending in CR LF; a framed one ends at its end trigger.
+TEST_P(ProtocolReceivePrograms, WithDetectedLineEnds) {
+    ReceivePrograms(GetParam(), "RECV_CRLF=AUTO\r\n", true, [](const ProgramShape& shape, const std::string&) {
+        std::string text = shape.text;
+        if (text.back() != '|') text += '|';  // the last line, ended by the flush
+        return WithLineEnd(text, "\r\n");
+    });
+}
+
+// No RECV_CRLF: the file is the bytes as they came, nothing added.
+TEST_P(ProtocolReceivePrograms, WithoutALineEnd) {
+    ReceivePrograms(GetParam(), "RECV_CRLF=\r\n", false,
+                    [](const ProgramShape&, const std::string& sent) { return sent; });
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ProtocolReceivePrograms, ::testing::ValuesIn(kLineEnds),
+                         [](const ::testing::TestParamInfo<LineEnd>& info) { return std::string(info.param.name); });
 
 // Before the start trigger nothing is kept; the end trigger finishes the
 // reception by itself and what follows it is not written. XON and the start
