@@ -11,6 +11,7 @@
 
 #include "serial/RunResults.h"
 #include "serial/MonitorRing.h"
+#include "system/ErrorNumbers.h"
 #include "text/CharCodes.h"
 #include "text/NumberText.h"
 
@@ -65,7 +66,9 @@ const char kUsage[] =
     "what came in the plug-in's temporary file. --timeout ends a transfer the\n"
     "same way as Ctrl+C, with its own exit code. A reception replaces FILE only\n"
     "when it finished and brought something: when nothing came, FILE stays as\n"
-    "it was. FILE's folder must exist and FILE must not be read-only.\n"
+    "it was. FILE's folder must exist and FILE must not be read-only. From\n"
+    "another volume the program is copied beside FILE and renamed onto it only\n"
+    "when the copy is whole, so a full disk never leaves FILE cut short.\n"
     "\n"
     "setup ends with one line per file, the settings and the general file, saying\n"
     "whether the dialog changed it: only OK writes; Cancel, Escape and the close\n"
@@ -74,7 +77,8 @@ const char kUsage[] =
     "exit codes:\n"
     "  0   finished\n"
     "  1   error: the transfer did not start (port, settings or file), or the\n"
-    "      received program could not be moved onto FILE\n"
+    "      received program could not be moved onto FILE (FILE is then left as it\n"
+    "      was, and the whole program is in the temporary file the line names)\n"
     "  2   the plug-in could not be loaded or refused the host's catalog\n"
     "  3   transmit time-out: nothing moved for TRAN_TIMEOUT seconds while sending\n"
     "  4   break count: the machine sent TRAN_BREAKCOUNT bytes during the send\n"
@@ -82,6 +86,9 @@ const char kUsage[] =
     "  6   interrupted by Ctrl+C\n"
     "  7   the line failed: the port vanished, or a read or write failed\n"
     "  8   nothing received: the reception ended before anything came\n"
+    "  9   write failed: the received program could not be written (a full disk):\n"
+    "      the reception ended at once, FILE is left as it was, and what was\n"
+    "      written is in the temporary file the line names\n"
     "  64  wrong command line\n";
 
 // A whole decimal int, optional sign, nothing else.
@@ -244,6 +251,7 @@ int ExitCodeFor(RunEnd end) {
     case RunEnd::kInterrupted: return kExitInterrupted;
     case RunEnd::kLineFailed: return kExitLineFailed;
     case RunEnd::kNothingReceived: return kExitNothingReceived;
+    case RunEnd::kWriteFailed: return kExitWriteFailed;
     case RunEnd::kUnknownStatus:
     case RunEnd::kRunFailed:
     case RunEnd::kKeepFailed:
@@ -257,7 +265,7 @@ RunEnd EndOfStatus(int32_t status) {
     case kStatusFinished: return RunEnd::kFinished;
     case kStatusTransmitTimeout: return RunEnd::kTransmitTimeout;
     case kStatusBreakCount: return RunEnd::kBreakCount;
-    default: return RunEnd::kUnknownStatus;
+    default: return IsWriteErrorStatus(status) ? RunEnd::kWriteFailed : RunEnd::kUnknownStatus;
     }
 }
 
@@ -293,6 +301,15 @@ std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
     char head[64];
     snprintf(head, sizeof head, "monitor: %-8s %4zu ", direction, data.size());
     return head + std::string(text.data());
+}
+
+std::string WriteErrorText(int number, char** catalog) {
+    // A write that wrote less without failing leaves no error behind (and
+    // the catalog's message 1 is no error's text).
+    if (number == kUnmappedFailure) return "only part of it was written, and the system gave no reason.";
+    const char* text = number > 0 && number < 10000 && catalog != nullptr ? catalog[number] : nullptr;
+    if (text != nullptr && *text != '\0') return OneLine(text);
+    return "system error number " + std::to_string(number) + ".";
 }
 
 std::string RunErrorText(int code, char** catalog) {
@@ -363,6 +380,8 @@ std::string FormatSummary(const RunSummary& s) {
         return "error: the transfer did not start: " + s.detail + " (ProtocolRun " + std::to_string(s.code) + ")";
     case RunEnd::kKeepFailed:
         return "error: " + tail + ", but " + s.detail;
+    case RunEnd::kWriteFailed:
+        return "write failed: the program could not be written; " + tail + "; " + s.detail;
     case RunEnd::kSetupFailed:
         return "error: " + s.detail;
     }

@@ -40,6 +40,7 @@ enum HostExit : int {
     kExitInterrupted = 6,      // Ctrl+C ended the transfer
     kExitLineFailed = 7,       // the line failed: the port vanished, a read or write failed
     kExitNothingReceived = 8,  // the reception ended before anything for the program came
+    kExitWriteFailed = 9,      // the received program could not be written (a full disk)
     kExitUsage = 64,           // the command line is wrong
 };
 
@@ -55,6 +56,7 @@ enum class RunEnd {
     kInterrupted,
     kRunFailed,   // ProtocolRun refused (its code in RunSummary::code)
     kKeepFailed,  // received, but the file could not be moved onto the target
+    kWriteFailed, // receive: the plug-in could not write the program (the error number in RunSummary::code)
     kSetupFailed, // the host could not prepare the run (paths, settings copy)
 };
 
@@ -67,6 +69,7 @@ const char* HostUsageText();
 
 int ExitCodeFor(RunEnd end);
 // The end a record's status stands for; 0 (still running) gives kUnknownStatus.
+// An error number (IsWriteErrorStatus) gives kWriteFailed.
 RunEnd EndOfStatus(int32_t status);
 
 // "1:05" below an hour, "2:03:04" from an hour on; "--:--" when negative.
@@ -82,6 +85,10 @@ std::string FormatProgressLine(const RunRecord& record, bool sending);
 // escape notation ("N10 G01\CR\LF").
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data);
 
+// Why a write failed, in the system's words: the host catalog's message of
+// the error number, or the number when the catalog has no text for it.
+std::string WriteErrorText(int number, char** catalog);
+
 // The text of a ProtocolRun result; other codes are the system's error
 // numbers, whose text is the host catalog's message of that number.
 std::string RunErrorText(int code, char** catalog);
@@ -90,7 +97,7 @@ struct RunSummary {
     RunEnd end = RunEnd::kFinished;
     bool sending = true;
     int32_t status = 0;     // the record's status as the host last saw it
-    int code = 0;           // kRunFailed: the ProtocolRun result
+    int code = 0;           // kRunFailed: the ProtocolRun result; kWriteFailed: the write's error number
     int32_t bytes = 0;      // payload bytes
     int32_t lines = 0;
     int64_t bytesWritten = 0;  // receive: the size of the file the plug-in wrote
@@ -102,7 +109,7 @@ struct RunSummary {
     bool endUnanswered = false;  // receive: the end request brought no end
     bool nothingCame = false;    // receive: nothing reached the program; the target is untouched
     std::string target;     // receive: where the program now is
-    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why
+    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why; kWriteFailed: where things are
 };
 
 // The one-line summary printed at the end.

@@ -17,8 +17,9 @@ struct TransferIo {
     std::function<void(const std::string&)> print;
     // How many times Ctrl+C was pressed so far; null: never.
     std::function<int()> interrupts;
-    // Prints one warning about the settings, before the transfer starts;
-    // null: warnings go to print.
+    // Prints one line for the standard error: a warning about the settings,
+    // before the transfer starts, or what failed when the plug-in could not
+    // write the received program; null: they go to print.
     std::function<void(const std::string&)> warn;
 };
 

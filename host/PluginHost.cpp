@@ -27,6 +27,10 @@ constexpr CatalogRow kEnglish[] = {
     {kAccessDenied, "Access is denied."},
     {22, "The medium is write-protected."},
     {24, "The drive is not ready."},
+    // What a write of the received program meets on a full or failing disk.
+    {28, "The system cannot write to the specified device."},
+    {34, "The disk is full."},
+    {54, "There is not enough space on the disk."},
     {31, "The file is in use by another program."},
     {kFileExists, "The file exists."},
     {kInvalidName, "The file name, folder name or volume label is not valid."},

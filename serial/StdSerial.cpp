@@ -302,6 +302,12 @@ void StdSerial::PostChange() {
 void StdSerial::EndTransfer(int32_t status, bool fullPercent) {
     done = true;
     if (record == nullptr) return;
+    // A reception whose file could not be written ends with that error,
+    // whatever else would have ended it.
+    if (writeError != 0) {
+        status = writeError;
+        fullPercent = false;
+    }
     FlushMonitor();
     // Percent before the status: a host that sees the status sees the 100.
     if (fullPercent) record->percent = 100;

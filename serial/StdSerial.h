@@ -90,7 +90,8 @@ public:
     // WM_USER+13 to the record's window (none without a window).
     void PostChange();
     // The end of a transfer: done; percent 100 when asked; the status (when
-    // not 0); WM_USER+13.
+    // not 0; a failed write of the received program's error number instead
+    // of any other); WM_USER+13.
     void EndTransfer(int32_t status, bool fullPercent);
     // done, then kind 1 or 3: finished and 100 percent; 2 transmit
     // time-out; 4 break count; 5 finished; WM_USER+13 for every kind but 6,
@@ -259,6 +260,10 @@ private:
     uint8_t pausedLineEnd[2] = {};
     int pausedLineEndLength = 0;
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
+    // The system's error number of the first write to the target that
+    // failed or wrote less; 0 while every write succeeded. Once set, the
+    // reception has ended with it as the record's status.
+    int writeError = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
     // How many of the n bytes after a pause continue the line end it decided.
@@ -272,6 +277,8 @@ private:
     // in the buffer are written; true at the end trigger.
     bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
+    // The first write that fails or writes less ends the reception with
+    // its error number (writeError); nothing is written after it.
     void WriteToTarget(const uint8_t* bytes, int n);
     void EndReception(int32_t status);  // the rest flushed, then EndTransfer
     void CopyReceiveCounts();  // payload bytes and lines into the record

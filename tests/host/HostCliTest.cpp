@@ -147,12 +147,12 @@ TEST(HostCli, ExitCodesTellEachEndApart) {
         {RunEnd::kFinished, 0},     {RunEnd::kTransmitTimeout, 3}, {RunEnd::kBreakCount, 4},
         {RunEnd::kHostTimeout, 5},  {RunEnd::kInterrupted, 6},     {RunEnd::kUnknownStatus, 1},
         {RunEnd::kRunFailed, 1},    {RunEnd::kKeepFailed, 1},      {RunEnd::kSetupFailed, 1},
-        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8},
+        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8}, {RunEnd::kWriteFailed, 9},
     };
     for (const Row& row : rows) EXPECT_EQ(ExitCodeFor(row.end), row.code) << static_cast<int>(row.end);
     // The usage text documents every code.
     const std::string usage = HostUsageText();
-    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64}) {
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64}) {
         char item[16];
         snprintf(item, sizeof item, "\n  %-2d  ", code);
         EXPECT_THAT(usage, HasSubstr(item)) << code;
@@ -164,7 +164,24 @@ TEST(HostCli, StatusValuesMapToEnds) {
     EXPECT_EQ(EndOfStatus(0x1400000), RunEnd::kTransmitTimeout);
     EXPECT_EQ(EndOfStatus(0x1200000), RunEnd::kBreakCount);
     EXPECT_EQ(EndOfStatus(0x1000000), RunEnd::kUnknownStatus);
-    EXPECT_EQ(EndOfStatus(1), RunEnd::kUnknownStatus);
+    // A failed write of the received program: its error number.
+    EXPECT_EQ(EndOfStatus(54), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(1), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0xFFFF), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0x10000), RunEnd::kUnknownStatus);
+    EXPECT_EQ(EndOfStatus(-54), RunEnd::kUnknownStatus);
+}
+
+TEST(HostCli, WriteErrorsInTheSystemsWords) {
+    HostCatalog catalog;
+    const std::pair<int, const char*> rows[] = {
+        {54, "There is not enough space on the disk."},
+        {34, "The disk is full."},
+        {22, "The medium is write-protected."},
+        {1, "only part of it was written, and the system gave no reason."},
+        {9999, "system error number 9999."},  // no catalog text
+    };
+    for (const auto& [number, text] : rows) EXPECT_EQ(WriteErrorText(number, catalog.Table()), text) << number;
 }
 
 TEST(HostCli, Durations) {
