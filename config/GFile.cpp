@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "system/ErrorNumbers.h"
+#include "system/FileApi.h"
 #include "system/FilesFolders.h"
 #include "system/ProductFolders.h"
 #include "text/GString.h"
@@ -181,7 +182,7 @@ uint32_t GFile::Write(const void* bytes, uint32_t count) {
         return 0;
     }
     DWORD written = 0;
-    if (!WriteFile(handle_.get(), bytes, count, &written, nullptr)) {
+    if (!Files().WriteFile(handle_.get(), bytes, count, &written, nullptr)) {
         lastError_ = SystemFailure();
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -15,6 +16,14 @@
 #include "system/ProductFolders.h"
 
 namespace {
+
+// Serial numbers of changes and holds, one sequence for every store of the
+// process: a hold's id never matches another hold, and a change made after
+// a hold always has a higher number than the hold's first.
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 // The store's file times are the raw FILETIME values, kept signed.
 int64_t FileWriteTime(const std::string& path) {
@@ -93,9 +102,10 @@ bool MoveOverWithRetries(const std::string& from, const std::string& to) {
 
 // ==== Parsing ================================================================
 //
-// The text is cut into lines at LF (a CR right before the LF is dropped;
-// text after the last LF is a line too). "Blank" is 0x20 only: TABs were
-// turned into blanks when the file was read.
+// The text is cut into lines at CR LF, LF or CR alone (editors that write
+// CR only exist; such a file would else be one line); text after the last
+// line end is a line too. "Blank" is 0x20 only: TABs were turned into
+// blanks when the file was read.
 //   header   = blanks "[" name "]" anything      (name up to the first "]")
 //   key line = blanks key (blank | "=") ... "=" blanks value
 //              key: up to the first blank or "="; a line starting with "="
@@ -113,12 +123,11 @@ public:
     void Parse(const char* text, size_t length) {
         size_t pos = 0;
         while (pos < length) {
-            const void* lf = memchr(text + pos, '\n', length - pos);
-            size_t end = lf ? static_cast<const char*>(lf) - text : length;
-            size_t stop = end;
-            if (lf && stop > pos && text[stop - 1] == '\r') --stop;
-            Line(text + pos, stop - pos);
-            pos = lf ? end + 1 : length;
+            size_t end = pos;
+            while (end < length && text[end] != '\n' && text[end] != '\r') ++end;
+            Line(text + pos, end - pos);
+            if (end < length && text[end] == '\r' && end + 1 < length && text[end + 1] == '\n') ++end;
+            pos = end + 1;
         }
         EndBlock();
     }
@@ -238,6 +247,10 @@ std::string FormatText(const GIniFile::SectionMap& sections, bool utf8Mark) {
 
 bool HasLineBreak(const char* text) { return strpbrk(text, "\r\n") != nullptr; }
 
+// The reader turns TAB, VT and FF into blanks, so a name holding one would
+// come back as another name.
+bool HasReadAsBlank(const char* text) { return strpbrk(text, "\t\v\f") != nullptr; }
+
 }  // namespace
 
 // ==== FileContents and ReadWholeFile =========================================
@@ -337,11 +350,16 @@ SettingsFileKind CheckSettingsFile(const char* path) {
 // ==== Names and values that the format can hold ==============================
 
 bool GIniFile::IsStorableSection(const char* name) {
-    return name != nullptr && !HasLineBreak(name) && strchr(name, ']') == nullptr;
+    return name != nullptr && !HasLineBreak(name) && !HasReadAsBlank(name) && strchr(name, ']') == nullptr;
 }
 
+// A key is read from its first non-blank character to the first blank or
+// '=': one with a blank anywhere, or an empty one, would be read back as
+// another key (or not at all), and every read of it would store its default
+// again under that other key.
 bool GIniFile::IsStorableKey(const char* key) {
-    return key != nullptr && !HasLineBreak(key) && strchr(key, '=') == nullptr && key[0] != '[';
+    return key != nullptr && key[0] != '\0' && key[0] != '[' && !HasLineBreak(key) && !HasReadAsBlank(key) &&
+           strpbrk(key, " =") == nullptr;
 }
 
 bool GIniFile::IsStorableValue(const char* value) {
@@ -403,7 +421,7 @@ bool GIniFile::SetPath(const char* path, bool saveAs) {
     if (!loadFailed_ && !sections_.empty()) {
         Change all{Change::kReplaceAll, {}, {}, {}, {}, sections_};
         pending_.clear();
-        pending_.push_back(std::move(all));
+        AddPending(std::move(all));
     }
     MarkDirty();
     return true;
@@ -485,6 +503,11 @@ void GIniFile::ApplyChange(const Change& change) {
     }
 }
 
+void GIniFile::AddPending(Change&& change) {
+    change.serial = NextSerial();
+    pending_.push_back(std::move(change));
+}
+
 void GIniFile::ReplayPending() {
     for (const Change& change : pending_) ApplyChange(change);
 }
@@ -504,7 +527,7 @@ std::string GIniFile::GetValue(const char* section, const char* key, const char*
         return fallback;
     Change change{Change::kAddIfAbsent, section, key, fallback, {}, {}};
     ApplyChange(change);
-    pending_.push_back(std::move(change));
+    AddPending(std::move(change));
     MarkDirty();
     return fallback;
 }
@@ -520,7 +543,7 @@ void GIniFile::SetValue(const char* section, const char* key, const char* value)
     }
     Change change{Change::kSet, section, key, value, {}, {}};
     ApplyChange(change);
-    pending_.push_back(std::move(change));
+    AddPending(std::move(change));
     MarkDirty();
 }
 
@@ -530,7 +553,7 @@ bool GIniFile::DeleteKey(const char* section, const char* key) {
     if (section == nullptr || key == nullptr) return true;
     auto found = sections_.find(section);
     if (found == sections_.end() || found->second.erase(key) == 0) return true;
-    pending_.push_back({Change::kRemoveKey, section, key, {}, {}, {}});
+    AddPending({Change::kRemoveKey, section, key, {}, {}, {}});
     MarkDirty();
     return true;
 }
@@ -539,7 +562,7 @@ bool GIniFile::DeleteSection(const char* section) {
     CSingleLock guard(&lock_, true);
     ApplyAccessRule();
     if (section == nullptr || sections_.erase(section) == 0) return false;
-    pending_.push_back({Change::kRemoveSection, section, {}, {}, {}, {}});
+    AddPending({Change::kRemoveSection, section, {}, {}, {}, {}});
     MarkDirty();
     return true;
 }
@@ -581,9 +604,11 @@ void GIniFile::SetSectionMap(const char* section, const KeyMap& keys) {
     if (!IsStorableSection(section)) return;
     for (const auto& [key, value] : keys)
         if (!IsStorableKey(key.c_str()) || !IsStorableValue(value.c_str())) return;
+    auto found = sections_.find(section);
+    if (found != sections_.end() && found->second == keys) return;
     Change change{Change::kReplaceSection, section, {}, {}, keys, {}};
     ApplyChange(change);
-    pending_.push_back(std::move(change));
+    AddPending(std::move(change));
     MarkDirty();
 }
 
@@ -601,9 +626,12 @@ bool GIniFile::ReplaceFromFile(const char* source) {
 
 void GIniFile::MarkDirty() {
     CSingleLock guard(&lock_, true);
-    dirty_ = true;
+    // Every change is in pending_ until it is saved: with none there is
+    // nothing to write, and a dirty flag would make a later save rewrite
+    // whatever file another writer left.
+    dirty_ = !pending_.empty();
     if (!deferred_) {
-        WriteFile();
+        if (dirty_) WriteFile();
         // Whether saved or not: the next access reads the file again (and
         // replays what could not be saved).
         Unload();
@@ -620,26 +648,45 @@ bool GIniFile::SetDeferred(bool deferred) {
 
 GIniFile::Held GIniFile::Hold() {
     CSingleLock guard(&lock_, true);
-    Held held;
-    held.deferred = deferred_;
-    held.dirty = dirty_;
-    held.pending = pending_.size();
-    memcpy(held.section, currentSection_, sizeof held.section);
+    HoldEntry entry{NextSerial(), 0, deferred_, {}};
+    entry.firstSerial = entry.id;  // changes made from now on come after it
+    memcpy(entry.section, currentSection_, sizeof entry.section);
+    holds_.push_back(entry);
     deferred_ = true;
-    return held;
+    return Held{entry.id};
 }
 
 void GIniFile::Release(const Held& held, bool keep) {
     CSingleLock guard(&lock_, true);
-    if (!keep && pending_.size() >= held.pending) {
-        pending_.resize(held.pending);
-        dirty_ = held.dirty;
-        // The map holds the dropped changes: read the file again and replay
-        // what is left.
-        Unload();
+    auto entry = holds_.begin();
+    while (entry != holds_.end() && entry->id != held.id) ++entry;
+    if (held.id == 0 || entry == holds_.end()) return;  // not held (any more)
+    if (!keep) {
+        // Changes come in serial order; those of this hold are at the end
+        // (changes saved meanwhile are in the file and stay there).
+        size_t kept = pending_.size();
+        while (kept > 0 && pending_[kept - 1].serial >= entry->firstSerial) --kept;
+        if (kept < pending_.size()) {
+            pending_.resize(kept);
+            dirty_ = !pending_.empty();
+            // The map holds the dropped changes: read the file again and
+            // replay what is left.
+            Unload();
+        }
     }
-    memcpy(currentSection_, held.section, sizeof currentSection_);
-    SetDeferred(held.deferred);
+    const bool newest = entry + 1 == holds_.end();
+    if (!newest) {
+        // A newer hold is still on: it restores, when it goes, what this
+        // one found.
+        (entry + 1)->deferred = entry->deferred;
+        memcpy((entry + 1)->section, entry->section, sizeof entry->section);
+        holds_.erase(entry);
+        return;
+    }
+    const HoldEntry found = *entry;
+    holds_.erase(entry);
+    memcpy(currentSection_, found.section, sizeof currentSection_);
+    SetDeferred(found.deferred);
 }
 
 void GIniFile::Save() {
@@ -653,6 +700,10 @@ void GIniFile::Save() {
 bool GIniFile::WriteFile() {
     CSingleLock guard(&lock_, true);
     if (!dirty_) return true;
+    if (pending_.empty()) {
+        dirty_ = false;  // nothing changed: nothing to write
+        return true;
+    }
     if (path_.empty()) return false;
     // After an immediate-mode save failed the map was emptied: read the file
     // again and replay the pending changes onto it. (A load that failed is
@@ -660,7 +711,6 @@ bool GIniFile::WriteFile() {
     if (!loaded_ && !loadFailed_) Load();
     bool replacesAll = !pending_.empty() && pending_.front().kind == Change::kReplaceAll;
     if (loadFailed_ && !replacesAll) return false;  // never overwrite what we could not read
-    if (sections_.empty() && pending_.empty()) return true;  // nothing to write
 
     std::string tempPath = path_ + ".new";
     OwnedFile file(CreateTempForWriting(tempPath));

@@ -8,6 +8,7 @@
 //     "[NAME]", one "KEY = VALUE" line per key (the key padded with blanks
 //     to 15 characters; a value that begins or ends with white space or a
 //     double quote is written enclosed in double quotes), an empty line.
+// Reading takes CR LF, LF and CR alone as line ends (editors write all three).
 // Names and values are byte texts, no code page conversion. Both maps order
 // their names byte by byte as unsigned bytes (case-sensitive).
 //
@@ -25,10 +26,15 @@
 // - Changes that could not be saved stay pending: they are kept in memory
 //   (replayed onto the file's content whenever it is reloaded) and written
 //   by the next save.
-// - Names that would break the format are refused: a section or key name
-//   holding CR or LF, a key holding '=' or beginning with '[', a section
-//   name holding ']'; values holding CR or LF are refused too (they cannot
-//   be read back as one value). A refused store changes nothing.
+// - Names that would break the format, or that would not read back as
+//   given, are refused: a section or key name holding CR or LF, TAB, VT or
+//   FF (read back as blanks); a key that is empty, holds a blank or '=', or
+//   begins with '['; a section name holding ']'. Values holding CR or LF
+//   are refused too (they cannot be read back as one value). A refused
+//   store changes nothing, and reading a refused key gives its default.
+// - Nothing changed, nothing written: the store is dirty only while it
+//   holds changes not yet in the file, so it never rewrites a file (in its
+//   own layout) that another writer made unless one of its values changed.
 //
 // Locking: each store has one recursive lock (a Win32 mutex). Every map
 // operation takes it and first applies the access rule (load when nothing
@@ -140,12 +146,14 @@ public:
     KeyMap GetSection(const char* section);
     std::vector<std::string> GetSectionNames();
     // The section (created when absent) gets a copy of keys in place of its
-    // own; marked changed even when nothing changed.
+    // own; nothing happens when it already holds exactly these keys.
     void SetSectionMap(const char* section, const KeyMap& keys);
     // Copies source over the store's file (CopyFileForce) and drops pending
     // changes; the next access reads the copy. False when the copy failed.
     bool ReplaceFromFile(const char* source);
-    // Marks the content changed; in immediate mode saves and empties the map.
+    // Marks the store dirty when it holds changes not yet in the file (with
+    // none it is left clean); in immediate mode saves them and empties the
+    // map.
     void MarkDirty();
     // Sets deferred mode; leaving it saves. Returns the old flag.
     bool SetDeferred(bool deferred);
@@ -158,16 +166,18 @@ public:
 
     // ---- Holding changes back -------------------------------------------
     // A dialog that may be cancelled holds the store: from Hold on, changes
-    // stay in memory (deferred mode) until Release. Release with keep
-    // restores the mode and current section Hold found (leaving immediate
-    // mode writes what changed meanwhile); without keep it first drops the
-    // changes made since Hold, so the file is never touched and the
-    // store's own earlier pending changes survive.
+    // stay in memory (deferred mode) until Release. Without keep, Release
+    // first drops the changes made since its Hold, so the file is never
+    // touched by them and the store's own earlier pending changes survive.
+    // Releasing the newest hold restores the mode and current section its
+    // Hold found (leaving immediate mode writes what was kept); releasing an
+    // older one while newer ones remain hands what it found on to the next
+    // newer one. So holds may be released in any order (one store held
+    // twice, as both stores of one dialog), and the last release brings back
+    // what the first Hold found. Releasing a hold that is not held (a second
+    // time, or a default Held) does nothing.
     struct Held {
-        bool deferred = false;
-        bool dirty = false;
-        size_t pending = 0;
-        char section[129] = {};
+        uint64_t id = 0;  // 0: no hold
     };
     Held Hold();
     void Release(const Held& held, bool keep);
@@ -232,15 +242,16 @@ public:
     int GetListIndex(const char* section, const char* key, const char* const* list, int min,
                      int max);
     int GetListIndex(const char* key, const char* const* list, int min, int max);  // none: -1
-    // Comma-separated integers; a piece without any digit is skipped. The
-    // number of values stored (at most count).
+    // Comma-separated integers; a piece without any digit is skipped, a
+    // number beyond the int range gives the nearer bound (never a wrapped
+    // value). The number of values stored (at most count).
     int GetIntList(const char* section, const char* key, int* values, int count);
     int GetIntList(const char* key, int* values, int count);  // none: 0
     // Two hexadecimal digits per byte, at most capacity (16384) bytes; the
     // number of bytes (0 for a value under 2 characters).
     int GetHexBytes(const char* section, const char* key, unsigned char* bytes, int capacity);
     int GetHexBytes(const char* key, unsigned char* bytes, int capacity);  // none: 0
-    // Every run of digits is one byte; a 0 byte follows them inside the
+    // Every run of digits is one byte (held to 255); a 0 byte follows them inside the
     // capacity (when the bytes fill it, the last one gives way to the 0).
     int GetByteList(const char* section, const char* key, unsigned char* bytes, int capacity);
     int GetByteList(const char* key, unsigned char* bytes, int capacity);  // none: 0
@@ -383,6 +394,14 @@ private:
         std::string section, key, value;
         KeyMap keys;
         SectionMap all;
+        uint64_t serial = 0;  // increases with each change made (AddPending)
+    };
+    // A hold not yet released: what to restore when it is the last one.
+    struct HoldEntry {
+        uint64_t id;
+        uint64_t firstSerial;  // changes from this serial on are the hold's
+        bool deferred;
+        char section[129];
     };
 
     static bool IsStorableSection(const char* name);
@@ -393,6 +412,7 @@ private:
     void ApplyAccessRule();
     bool NeedsLoadLocked() const;
     void ApplyChange(const Change& change);
+    void AddPending(Change&& change);
     void ReplayPending();
     void Unload();
     bool HasLock() const { return lock_.m_hObject != nullptr; }
@@ -412,6 +432,7 @@ private:
     // later load succeeds (a pending kReplaceAll does not need the file).
     bool loadFailed_ = false;
     std::vector<Change> pending_;
+    std::vector<HoldEntry> holds_;  // oldest first
     // The file as last read began with a UTF-8 byte-order mark: it is
     // skipped when parsing and written again in front of the text.
     bool utf8Mark_ = false;

@@ -296,7 +296,8 @@ int GIniFile::GetIntList(const char* section, const char* key, int* values, int 
         bool digit = false;
         for (const char* q = p; q < end; ++q)
             if (isdigit(static_cast<unsigned char>(*q))) digit = true;
-        if (digit) values[stored++] = atoi(p);
+        // Held to the int range: atoi wraps a number that does not fit.
+        if (digit) values[stored++] = static_cast<int>(ParseClampedInt(p, INT_MIN, INT_MAX));
         p = *end == ',' ? end + 1 : end;
     }
     return stored;

@@ -65,9 +65,9 @@ int DefaultModeForSet(int modeSet, bool withoutSet) {
             return kAsciiModeSet;
         case kModeSetRegex:
             return kAsciiModeRegex;
-        case kModeSetPlain:
-            return kAsciiModePlain;
         default:
+            // Plain text too: its mode 3 comes only with a stored text
+            // (ModeFromStoredText); stored, modes 1 and 3 read the same.
             return kAsciiModeSequence;
     }
 }
@@ -130,18 +130,9 @@ std::string BytesToValueText(const unsigned char* bytes, int count, int mode, in
 
 std::string CodeListToEditText(const char* codeList) {
     std::string text;
-    if (codeList == nullptr) return text;
-    const char* p = codeList;
-    // The limit of the code lists' display text (CodesToText's).
-    while (*p && text.size() < 1019) {
-        if (!std::isdigit(static_cast<unsigned char>(*p))) {
-            ++p;
-            continue;
-        }
-        int code = 0;
-        for (int digits = 0; digits < 3 && std::isdigit(static_cast<unsigned char>(*p)); ++digits, ++p) {
-            code = code * 10 + (*p - '0');
-        }
+    for (const int code : CodeListCodes(codeList)) {
+        // The limit of the code lists' display text (CodesToText's).
+        if (text.size() >= 1019) break;
         if (code >= 33 && code <= 127 && code != '\\') {
             text += static_cast<char>(code);
         } else {

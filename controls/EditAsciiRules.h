@@ -40,7 +40,7 @@ struct StoredMode {
     int prefixLength;  // 0 or 2
 };
 StoredMode ModeFromStoredText(int modeSet, bool withoutSet, const char* text);
-// The mode of a mode set for a text without prefix (SetModeSet).
+// The mode SetModeSet chooses: 0 for set 0, 2 for set 3, else 1.
 int DefaultModeForSet(int modeSet, bool withoutSet);
 // The button's picture for a mode; validity -1 unknown, 0 invalid, 1 valid.
 int ModeBitmapId(int mode, int modeSet, int regexValidity);
@@ -55,9 +55,9 @@ int EditTextToBytes(const char* text, int mode, bool keepRegexBlanks, unsigned c
 // the escape notation (blanks as "\SPC" except in modes 1 and 3), after
 // "d:" of the mode in mode sets 2 to 4.
 std::string BytesToValueText(const unsigned char* bytes, int count, int mode, int modeSet, bool codeList);
-// A "%03d" code list as the edit shows it: 33-127 as the character, others
-// (and the backslash, 92) as "\N " so that the text reads back to the same
-// codes.
+// A "%03d" code list as the edit shows it: its codes (CodeListCodes, each
+// held to 0..255) 33-127 as the character, others (and the backslash, 92)
+// as "\N " so that the text reads back to the same codes.
 std::string CodeListToEditText(const char* codeList);
 
 // The drop button's menu: items in order, commands 100 (set), 101

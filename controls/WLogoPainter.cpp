@@ -16,7 +16,9 @@ constexpr LONG kMostBytes = 40000;
 
 bool WLogoPainter::SetLogoBitmap(UINT id) {
     bitmap_.DeleteObject();
-    HANDLE loaded = LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    const LPCSTR name = MAKEINTRESOURCEA(id);
+    HINSTANCE module = AfxFindResourceHandle(name, reinterpret_cast<LPCSTR>(RT_BITMAP));
+    HANDLE loaded = module ? LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr;
     if (loaded == nullptr) {
         if (m_hWnd) Invalidate();
         return false;

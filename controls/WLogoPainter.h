@@ -10,8 +10,10 @@
 
 class WLogoPainter : public CStatic {
 public:
-    // Loads bitmap resource id of this library's own module as a DIB
-    // section, which keeps the resource's depth, in place of the bitmap
+    // Loads bitmap resource id from the module of the resource chain that
+    // holds it (AfxFindResourceHandle: the host program, the registered
+    // libraries, then this module) as a DIB section, which keeps the
+    // resource's depth, in place of the bitmap
     // held before (which is freed). Only a 32-bit bitmap is recoloured, and
     // only the pixels of its first 40000 bytes as far as they could be read;
     // the tint is the colour field, or COLOR_BTNFACE while it is 0. False

@@ -11,7 +11,9 @@
 
 #include "serial/RunResults.h"
 #include "serial/MonitorRing.h"
+#include "system/ErrorNumbers.h"
 #include "text/CharCodes.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -28,19 +30,22 @@ const char kUsage[] =
     "  help              show this text\n"
     "\n"
     "options of send and receive:\n"
-    "  --settings FILE   the settings file (section STANDARDSERIAL); the plug-in\n"
-    "                    adds every missing key with its default and rewrites the\n"
-    "                    file in its own layout (comments and repeated keys go).\n"
+    "  --settings FILE   the settings file (section STANDARDSERIAL), which must\n"
+    "                    exist; the plug-in adds every missing key with its\n"
+    "                    default and rewrites the file in its own layout\n"
+    "                    (comments and repeated keys go).\n"
     "                    A file that is no settings file (a program, UTF-16 or\n"
     "                    binary bytes, text without a [section]) is refused and\n"
     "                    left as it is\n"
     "  --port NAME       the port (COM1 ...) for this run only: the plug-in reads a\n"
     "                    copy of the settings file with COMPORT set to NAME, and the\n"
     "                    settings file itself is not changed\n"
-    "  --start N         send: skip N lines first; a negative N (the default, -1)\n"
-    "                    starts at the line holding the start trigger\n"
-    "                    TRAN_STARTTRIG, or at the beginning when none is set\n"
-    "  --end N           send: the last line, counted like --start (default -1: to\n"
+    "  --start N         send: the first line to send, counted from 0 (--start 1\n"
+    "                    skips one line); a negative N (the default, -1) starts\n"
+    "                    at the line holding the start trigger TRAN_STARTTRIG, or\n"
+    "                    at the beginning when none is set\n"
+    "  --end N           send: the last line to send, counted like --start\n"
+    "                    (--start 1 --end 1 sends the second line; default -1: to\n"
     "                    the end of the file)\n"
     "  --monitor         print the data monitor: every chunk read from or written\n"
     "                    to the port, with its direction\n"
@@ -56,24 +61,31 @@ const char kUsage[] =
     "  --dll PATH        load the plug-in from PATH\n"
     "\n"
     "Warnings about the settings (code lists that are no decimal numbers, an\n"
-    "empty TRAN_CRLF) go to the standard error before the transfer starts.\n"
-    "A progress line follows each change the plug-in reports; one summary line\n"
-    "ends the transfer. Ctrl+C ends a send at once. While receiving, Ctrl+C first\n"
+    "empty TRAN_CRLF) go to the standard error before the transfer starts, and\n"
+    "so do errors. A progress line follows each change the plug-in reports (the\n"
+    "plug-in counts whole seconds: within the first second of data the rate is\n"
+    "the host's own, or none, and no time is shown); one summary line ends the\n"
+    "transfer. Ctrl+C ends a send at once. While receiving, Ctrl+C first\n"
     "asks the plug-in to end the reception, and what came is still moved onto\n"
     "FILE; a second Ctrl+C, or no end within 5 s, stops it at once and leaves\n"
     "what came in the plug-in's temporary file. --timeout ends a transfer the\n"
     "same way as Ctrl+C, with its own exit code. A reception replaces FILE only\n"
     "when it finished and brought something: when nothing came, FILE stays as\n"
-    "it was. FILE's folder must exist and FILE must not be read-only.\n"
+    "it was, or is not made. FILE's folder must exist and FILE must not be\n"
+    "read-only. From another volume the program is copied beside FILE and\n"
+    "renamed onto it only when the copy is whole, so a full disk never leaves\n"
+    "FILE cut short.\n"
     "\n"
     "setup ends with one line per file, the settings and the general file, saying\n"
-    "whether the dialog changed it: only OK writes; Cancel, Escape and the close\n"
-    "box leave both as they were.\n"
+    "what became of it: changed, unchanged, created, not created, removed or not\n"
+    "readable. Only OK writes; Cancel, Escape and the close box leave both as they\n"
+    "were, and make no file that did not exist.\n"
     "\n"
     "exit codes:\n"
     "  0   finished\n"
     "  1   error: the transfer did not start (port, settings or file), or the\n"
-    "      received program could not be moved onto FILE\n"
+    "      received program could not be moved onto FILE (FILE is then left as it\n"
+    "      was, and the whole program is in the temporary file the line names)\n"
     "  2   the plug-in could not be loaded or refused the host's catalog\n"
     "  3   transmit time-out: nothing moved for TRAN_TIMEOUT seconds while sending\n"
     "  4   break count: the machine sent TRAN_BREAKCOUNT bytes during the send\n"
@@ -81,6 +93,9 @@ const char kUsage[] =
     "  6   interrupted by Ctrl+C\n"
     "  7   the line failed: the port vanished, or a read or write failed\n"
     "  8   nothing received: the reception ended before anything came\n"
+    "  9   write failed: the received program could not be written (a full disk):\n"
+    "      the reception ended at once, FILE is left as it was, and what was\n"
+    "      written is in the temporary file the line names\n"
     "  64  wrong command line\n";
 
 // A whole decimal int, optional sign, nothing else.
@@ -243,6 +258,7 @@ int ExitCodeFor(RunEnd end) {
     case RunEnd::kInterrupted: return kExitInterrupted;
     case RunEnd::kLineFailed: return kExitLineFailed;
     case RunEnd::kNothingReceived: return kExitNothingReceived;
+    case RunEnd::kWriteFailed: return kExitWriteFailed;
     case RunEnd::kUnknownStatus:
     case RunEnd::kRunFailed:
     case RunEnd::kKeepFailed:
@@ -256,7 +272,7 @@ RunEnd EndOfStatus(int32_t status) {
     case kStatusFinished: return RunEnd::kFinished;
     case kStatusTransmitTimeout: return RunEnd::kTransmitTimeout;
     case kStatusBreakCount: return RunEnd::kBreakCount;
-    default: return RunEnd::kUnknownStatus;
+    default: return IsWriteErrorStatus(status) ? RunEnd::kWriteFailed : RunEnd::kUnknownStatus;
     }
 }
 
@@ -270,17 +286,42 @@ std::string FormatDuration(int seconds) {
     return text;
 }
 
-std::string FormatProgressLine(const RunRecord& record, bool sending) {
+std::string FormatProgressLine(const RunRecord& record, bool sending, int hostRate) {
     std::string line = "progress: ";
     if (sending) {
         const int percent = record.percent;
         line += (percent >= 0 && percent <= 100 ? std::to_string(percent) : std::string("--")) + "%, ";
     }
-    line += Dash(record.payloadBytes) + " bytes, " + Dash(record.lines) + " lines, " + Dash(record.rate) +
-            " bytes/s, ";
-    line += FormatDuration(record.seconds) + (sending ? " left" : " since the first byte");
+    line += Dash(record.payloadBytes) + " bytes, " + Dash(record.lines) + " lines";
+    if (hostRate == kPluginRate)
+        line += ", " + Dash(record.rate) + " bytes/s, " + FormatDuration(record.seconds) +
+                (sending ? " left" : " since the first byte");
+    else if (hostRate != kRateLeftOut)
+        line += ", " + Dash(hostRate) + " bytes/s";
     if (record.commErrors > 0) line += ", " + std::to_string(record.commErrors) + " comm errors";
     return line;
+}
+
+void ShownRate::Saw(int32_t bytes, uint64_t nowMs) {
+    if (bytes <= 0) return;
+    if (!seen_) {
+        seen_ = true;
+        firstBytes_ = lastBytes_ = bytes;
+        firstMs_ = lastMs_ = nowMs;
+    } else if (bytes != lastBytes_) {
+        lastBytes_ = bytes;
+        lastMs_ = nowMs;
+    }
+}
+
+int ShownRate::Rate() const {
+    if (!seen_) return kRateLeftOut;
+    const uint64_t ms = lastMs_ - firstMs_;
+    if (ms >= 1000) return kPluginRate;
+    // The bytes that came at the first look took an unknown time: only
+    // those after it count.
+    if (ms == 0 || lastBytes_ <= firstBytes_) return kRateLeftOut;
+    return static_cast<int>((static_cast<uint64_t>(lastBytes_ - firstBytes_) * 1000 + ms / 2) / ms);
 }
 
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
@@ -294,11 +335,21 @@ std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
     return head + std::string(text.data());
 }
 
-std::string RunErrorText(int code, char** catalog) {
+std::string WriteErrorText(int number, char** catalog) {
+    // A write that wrote less without failing leaves no error behind (and
+    // the catalog's message 1 is no error's text).
+    if (number == kUnmappedFailure) return "only part of it was written, and the system gave no reason.";
+    const char* text = number > 0 && number < 10000 && catalog != nullptr ? catalog[number] : nullptr;
+    if (text != nullptr && *text != '\0') return OneLine(text);
+    return "system error number " + std::to_string(number) + ".";
+}
+
+std::string RunErrorText(int code, char** catalog, const std::string& port) {
     switch (code) {
     case kRunNoEngine: return "the plug-in could not create its engine";
     case kOpenEventOrThreadFailed: return "an event or the I/O thread could not be created";
-    case kOpenPortFailed: return "the port could not be opened";
+    case kOpenPortFailed:
+        return port.empty() ? "no port set: COMPORT is empty" : "the port " + port + " could not be opened";
     case kOpenSetupFailed: return "the port refused its queue sizes, event mask, purge or time-outs";
     case kOpenDcbRefused: return "the port refused the line settings";
     case kStartNotFound: return "the start line or the start trigger is not in the file";
@@ -316,7 +367,9 @@ std::string WhatCame(const RunSummary& s) {
     if (s.nothingCame) {
         std::string came = s.bytes > 0 ? "; " + std::to_string(s.bytes) + " bytes came, but none for the program"
                                        : "; nothing came from the machine";
-        return came + (s.target.empty() ? "" : "; " + s.target + " is left as it was");
+        if (s.target.empty()) return came;
+        return came + (s.targetExisted ? "; " + s.target + " is left as it was"
+                                       : "; no file was made (" + s.target + " did not exist)");
     }
     return s.target.empty() ? "" : "; what came is in " + s.target;
 }
@@ -362,10 +415,17 @@ std::string FormatSummary(const RunSummary& s) {
         return "error: the transfer did not start: " + s.detail + " (ProtocolRun " + std::to_string(s.code) + ")";
     case RunEnd::kKeepFailed:
         return "error: " + tail + ", but " + s.detail;
+    case RunEnd::kWriteFailed:
+        return "write failed: the program could not be written; " + tail + "; " + s.detail;
     case RunEnd::kSetupFailed:
         return "error: " + s.detail;
     }
     return "error";
+}
+
+bool IsErrorEnd(RunEnd end) {
+    return end == RunEnd::kUnknownStatus || end == RunEnd::kRunFailed || end == RunEnd::kKeepFailed ||
+           end == RunEnd::kWriteFailed || end == RunEnd::kSetupFailed;
 }
 
 std::string OneLine(const std::string& text) {
@@ -491,12 +551,16 @@ std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sen
             size_t comma = text.find(',', start);
             if (comma == std::string::npos) comma = text.size();
             const std::string piece = text.substr(start, comma - start);
+            // The plug-in holds every number to 0..255.
+            const long long code = piece.empty() ? 0 : ParseClampedInt(piece.c_str(), 0, 255);
             if (!piece.empty() && !IsDecimal(piece)) {
-                const long code = strtol(piece.c_str(), nullptr, 10);
                 warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
                                    " is no decimal character code; the plug-in reads it as " +
-                                   std::to_string(static_cast<unsigned long>(code) & 0xFF) +
-                                   " (write codes such as 13,10 for CR LF)");
+                                   std::to_string(code) + " (write codes such as 13,10 for CR LF)");
+            } else if (!piece.empty() && code != ParseClampedInt(piece.c_str(), LLONG_MIN, LLONG_MAX)) {
+                warnings.push_back("warning: " + std::string(list.key) + ": " + Quoted(piece) +
+                                   " is no character code (0 to 255); the plug-in reads it as " +
+                                   std::to_string(code));
             }
             start = comma + 1;
         }

@@ -3,6 +3,7 @@
 // program's main so that tests can check each piece.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ enum HostExit : int {
     kExitInterrupted = 6,      // Ctrl+C ended the transfer
     kExitLineFailed = 7,       // the line failed: the port vanished, a read or write failed
     kExitNothingReceived = 8,  // the reception ended before anything for the program came
+    kExitWriteFailed = 9,      // the received program could not be written (a full disk)
     kExitUsage = 64,           // the command line is wrong
 };
 
@@ -55,6 +57,7 @@ enum class RunEnd {
     kInterrupted,
     kRunFailed,   // ProtocolRun refused (its code in RunSummary::code)
     kKeepFailed,  // received, but the file could not be moved onto the target
+    kWriteFailed, // receive: the plug-in could not write the program (the error number in RunSummary::code)
     kSetupFailed, // the host could not prepare the run (paths, settings copy)
 };
 
@@ -67,30 +70,61 @@ const char* HostUsageText();
 
 int ExitCodeFor(RunEnd end);
 // The end a record's status stands for; 0 (still running) gives kUnknownStatus.
+// An error number (IsWriteErrorStatus) gives kWriteFailed.
 RunEnd EndOfStatus(int32_t status);
 
 // "1:05" below an hour, "2:03:04" from an hour on; "--:--" when negative.
 std::string FormatDuration(int seconds);
 
+// The hostRate of FormatProgressLine that shows the plug-in's rate and
+// time, and the one that leaves both out.
+constexpr int kPluginRate = INT_MIN;
+constexpr int kRateLeftOut = INT_MIN + 1;
+
 // One progress line from the record's counters. Sending shows the percent
-// and the time left; receiving the time since the first byte. Values the
-// plug-in cannot mean (a percent outside 0..100, negative times or rates)
-// show as "--".
-std::string FormatProgressLine(const RunRecord& record, bool sending);
+// and the time left; receiving the time since the first byte. hostRate
+// (ShownRate) is kPluginRate, kRateLeftOut, or the host's own rate, shown
+// without a time. Values the plug-in cannot mean (a percent outside
+// 0..100, negative times or rates) show as "--".
+std::string FormatProgressLine(const RunRecord& record, bool sending, int hostRate = kPluginRate);
+
+// The rate a progress line shows. The plug-in counts whole seconds since
+// the first byte, so within the first one its rate is 0 and its time left
+// with it: until the payload bytes have moved for a second, the rate is
+// the host's own, from the bytes it saw move and its milliseconds.
+class ShownRate {
+public:
+    // One look at the record: its payload bytes at the host's clock (ms).
+    void Saw(int32_t bytes, uint64_t nowMs);
+    // kPluginRate once the bytes have moved for a second or more; before,
+    // the host's rate, or kRateLeftOut when it cannot tell (nothing moved,
+    // or everything came at one look).
+    int Rate() const;
+
+private:
+    bool seen_ = false;  // payload bytes were seen
+    int32_t firstBytes_ = 0, lastBytes_ = 0;
+    uint64_t firstMs_ = 0, lastMs_ = 0;  // when they were first seen and last moved
+};
 
 // One data-monitor entry: its direction, its length and its bytes in the
 // escape notation ("N10 G01\CR\LF").
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data);
 
+// Why a write failed, in the system's words: the host catalog's message of
+// the error number, or the number when the catalog has no text for it.
+std::string WriteErrorText(int number, char** catalog);
+
 // The text of a ProtocolRun result; other codes are the system's error
-// numbers, whose text is the host catalog's message of that number.
-std::string RunErrorText(int code, char** catalog);
+// numbers, whose text is the host catalog's message of that number. port
+// is the COMPORT the plug-in read, named when it could not be opened.
+std::string RunErrorText(int code, char** catalog, const std::string& port = "");
 
 struct RunSummary {
     RunEnd end = RunEnd::kFinished;
     bool sending = true;
     int32_t status = 0;     // the record's status as the host last saw it
-    int code = 0;           // kRunFailed: the ProtocolRun result
+    int code = 0;           // kRunFailed: the ProtocolRun result; kWriteFailed: the write's error number
     int32_t bytes = 0;      // payload bytes
     int32_t lines = 0;
     int64_t bytesWritten = 0;  // receive: the size of the file the plug-in wrote
@@ -101,12 +135,16 @@ struct RunSummary {
     int timeoutSeconds = 0;
     bool endUnanswered = false;  // receive: the end request brought no end
     bool nothingCame = false;    // receive: nothing reached the program; the target is untouched
+    bool targetExisted = true;   // receive: the target was there before the run
     std::string target;     // receive: where the program now is
-    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why
+    std::string detail;     // kRunFailed, kKeepFailed, kSetupFailed: why; kWriteFailed: where things are
 };
 
 // The one-line summary printed at the end.
 std::string FormatSummary(const RunSummary& summary);
+// Whether the summary is an error (the host could not do what it was
+// asked): it then goes to the standard error.
+bool IsErrorEnd(RunEnd end);
 
 // The text on one line: every run of CR and LF becomes one blank, and
 // trailing blanks go (system texts end with CR LF).
@@ -118,8 +156,10 @@ std::string SettingsRefusal(SettingsFileKind kind, const std::string& path);
 
 // Warnings about the settings of section "STANDARDSERIAL" that surprise a
 // hand-written file: every code-list piece and flow-control character that
-// is no decimal number (the plug-in reads it as a number all the same), and
-// when sending, an empty TRAN_CRLF. One line each.
+// is no decimal number (the plug-in reads it as a number all the same),
+// every code-list number that is no character code (above 255 or below 0:
+// the plug-in holds it to 0..255), and when sending, an empty TRAN_CRLF.
+// One line each.
 std::vector<std::string> SettingsWarnings(const GIniFile::KeyMap& keys, bool sending);
 
 // The plug-in reports a failed line with the transmit time-out's status:

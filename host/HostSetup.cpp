@@ -22,6 +22,11 @@ constexpr UINT kPictureTickMs = 100;
 constexpr int kPaintTicks = 5;
 constexpr int kAppearTicks = 300;
 
+void Error(const SetupIo& io, const std::string& line) {
+    if (io.error) io.error(line);
+    else if (io.print) io.print(line);
+}
+
 // The plug-in's help request: the host prints the topic and answers that it
 // showed it.
 LRESULT CALLBACK MainProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,7 +107,7 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
             if (++run.ticks > kAppearTicks) {
                 run.failed = true;
                 run.done = true;
-                if (run.io->print) run.io->print("pictures: the setup dialog did not appear");
+                Error(*run.io, "pictures: the setup dialog did not appear");
             }
             return;
         }
@@ -123,7 +128,7 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
             if (run.io->print) run.io->print("picture: " + path);
         } else {
             run.failed = true;
-            if (run.io->print) run.io->print("picture: could not write " + path);
+            Error(*run.io, "picture: could not write " + path);
         }
     }
     if (run.next >= run.items.size()) {
@@ -135,10 +140,35 @@ void CALLBACK PictureTick(HWND, UINT, UINT_PTR, DWORD) {
     run.wait = kPaintTicks;
 }
 
-void ReportFile(const SetupIo& io, const char* what, const std::string& path,
-                const std::optional<std::string>& before) {
-    const bool changed = ReadFileBytes(path) != before;
-    if (io.print) io.print(std::string(what) + (changed ? " changed: " : " unchanged: ") + path);
+// Whether two paths name one file: their full paths, without case.
+bool SameFile(const std::string& a, const std::string& b) {
+    char fullA[MAX_PATH] = {}, fullB[MAX_PATH] = {};
+    const DWORD na = GetFullPathNameA(a.c_str(), sizeof fullA, fullA, nullptr);
+    const DWORD nb = GetFullPathNameA(b.c_str(), sizeof fullB, fullB, nullptr);
+    if (na == 0 || nb == 0 || na >= sizeof fullA || nb >= sizeof fullB) return _stricmp(a.c_str(), b.c_str()) == 0;
+    return _stricmp(fullA, fullB) == 0;
+}
+
+// A file as it is at one moment: whether it exists, and its bytes.
+struct FileState {
+    bool exists = false;
+    std::optional<std::string> bytes;  // none: missing or not readable
+};
+
+FileState TakeFileState(const std::string& path) {
+    return {GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, ReadFileBytes(path)};
+}
+
+// What became of a file, by its bytes before and after.
+const char* FileOutcome(const FileState& before, const FileState& after) {
+    if (!before.exists) return after.exists ? "created" : "not created";
+    if (!after.exists) return "removed";
+    if (!after.bytes) return "not readable";
+    return after.bytes == before.bytes ? "unchanged" : "changed";
+}
+
+void ReportFile(const SetupIo& io, const char* what, const std::string& path, const FileState& before) {
+    if (io.print) io.print(std::string(what) + " " + FileOutcome(before, TakeFileState(path)) + ": " + path);
 }
 
 }  // namespace
@@ -219,30 +249,34 @@ std::string PictureName(int number, const std::string& pageName) {
 
 int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io) {
     if (host.ProtocolSetup == nullptr) {
-        if (io.print) io.print("error: the plug-in has no setup dialog (no ProtocolSetup)");
+        Error(io, "error: the plug-in has no setup dialog (no ProtocolSetup)");
         return kExitPlugin;
     }
     const std::string generalPath = options.general.empty() ? DefaultGeneralPath() : options.general;
     for (const std::string* path : {&options.settings, &generalPath}) {
         std::string refusal = SettingsRefusal(CheckSettingsFile(path->c_str()), *path);
         if (!refusal.empty()) {
-            if (io.print) io.print("error: " + refusal);
+            Error(io, "error: " + refusal);
             return kExitError;
         }
     }
     if (!options.pictures.empty() && !CreateDirectoryA(options.pictures.c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
-        if (io.print) io.print("error: the folder " + options.pictures + " cannot be made");
+        Error(io, "error: the folder " + options.pictures + " cannot be made");
         return kExitError;
     }
-    const std::optional<std::string> settingsBefore = ReadFileBytes(options.settings);
-    const std::optional<std::string> generalBefore = ReadFileBytes(generalPath);
+    const FileState settingsBefore = TakeFileState(options.settings);
+    const FileState generalBefore = TakeFileState(generalPath);
 
     PictureRun run;
     {
         MainWindow main(io);
         GIniFile settings(options.settings.c_str());
-        GIniFile general(generalPath.c_str());
+        // One file named twice is one store, as a host holds it: two stores
+        // on one file would each write their own copy of it.
+        const bool oneFile = SameFile(options.settings, generalPath);
+        std::optional<GIniFile> general;
+        if (!oneFile) general.emplace(generalPath.c_str());
         UINT_PTR timer = 0;
         if (!options.pictures.empty()) {
             run.folder = options.pictures;
@@ -250,7 +284,7 @@ int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io) {
             g_run = &run;
             timer = SetTimer(nullptr, 0, kPictureTickMs, PictureTick);
         }
-        host.ProtocolSetup(&settings, &general);
+        host.ProtocolSetup(&settings, oneFile ? &settings : &*general);
         if (timer) KillTimer(nullptr, timer);
         g_run = nullptr;
     }

@@ -16,10 +16,14 @@
 
 struct SetupIo {
     std::function<void(const std::string&)> print;  // one line of standard output
+    std::function<void(const std::string&)> error;  // one error line; null: to print
 };
 
 // Shows the dialog (with options.pictures: each page in turn, written as a
-// PNG, then Cancel), then prints per file whether the dialog changed it.
+// PNG, then Cancel), then prints one line per file, "settings" or
+// "general", what became of it and its path: "changed", "unchanged",
+// "created", "not created" (it did not exist and still does not),
+// "removed" or "not readable", by its bytes before and after.
 // kExitFinished, kExitError when a file is refused or pictures could not be
 // written, kExitPlugin when the plug-in has no setup.
 int RunSetup(PluginHost& host, const HostOptions& options, const SetupIo& io);

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "config/GIniFile.h"
 #include "system/ErrorNumbers.h"
+#include "system/FileApi.h"
+#include "system/Owned.h"
 #include "system/ProductFolders.h"
 
 namespace {
@@ -89,10 +92,11 @@ public:
         GIniFile ini(path_.c_str());
         return ini.GetSection("STANDARDSERIAL");
     }
+    // The COMPORT the plug-in reads; "" when none is set.
     std::string Port() const {
         char port[1024] = {};
         GetPrivateProfileStringA("STANDARDSERIAL", "COMPORT", "", port, sizeof port, path_.c_str());
-        return port[0] != '\0' ? port : "(no COMPORT set)";
+        return port;
     }
 
 private:
@@ -115,6 +119,73 @@ std::string TargetRefusal(const std::string& target) {
     return "";
 }
 
+// The system's text of a failed call's code; a call that failed without
+// one still failed.
+std::string FailureText(DWORD code) {
+    return code != 0 ? OneLine(FormatSystemError(static_cast<int>(code))) : "the system gave no reason";
+}
+
+// Copies source into the existing file copy and flushes it to the disk;
+// "" when every byte is there, else what failed.
+std::string CopyAndFlush(const std::string& source, const std::string& copy) {
+    FileApi& api = Files();
+    OwnedFile in(api.CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in) return "it could not be read from " + source + " (" + FailureText(GetLastError()) + ")";
+    OwnedFile out(api.CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return "it could not be copied to " + copy + " (" + FailureText(GetLastError()) + ")";
+    std::vector<char> block(65536);
+    for (;;) {
+        DWORD got = 0;
+        if (!api.ReadFile(in.get(), block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
+            return "it could not be read from " + source + " (" + FailureText(GetLastError()) + ")";
+        if (got == 0) break;
+        // A full disk may take part of a write and say nothing: the write
+        // of the rest tells why. One that succeeds with nothing leaves
+        // whatever code was there.
+        for (DWORD done = 0; done < got;) {
+            DWORD written = 0;
+            const BOOL ok = api.WriteFile(out.get(), block.data() + done, got - done, &written, nullptr);
+            if (!ok || written == 0)
+                return "it could not be copied to " + copy + " (" + FailureText(ok ? 0 : GetLastError()) + ")";
+            done += written;
+        }
+    }
+    // The target is replaced only by a copy that is on the disk.
+    if (!api.FlushFileBuffers(out.get()) || !out.close())
+        return "it could not be copied to " + copy + " (" + FailureText(GetLastError()) + ")";
+    return "";
+}
+
+// Puts the received program in temp onto target, replacing an existing
+// one; "" when done, else what failed, and then target is as it was and
+// temp still holds the whole program. On one volume that is one rename.
+// Across volumes a rename cannot be had and a copy straight onto target
+// would destroy it part-way on a full disk: the program is copied into a
+// new file beside target, flushed, and only then renamed onto it.
+std::string MoveOntoTarget(const std::string& temp, const std::string& target) {
+    FileApi& api = Files();
+    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (api.MoveFileExA(temp.c_str(), target.c_str(), kReplace)) return "";
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_SAME_DEVICE) return "it could not be moved onto " + target + " (" + FailureText(error) + ")";
+    const size_t slash = target.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    char copy[MAX_PATH + 1];
+    if (GetTempFileNameA(folder.c_str(), "dhr", 0, copy) == 0)
+        return "no new file could be made in " + folder + " (" + FailureText(GetLastError()) + ")";
+    std::string failed = CopyAndFlush(temp, copy);
+    if (failed.empty() && !api.MoveFileExA(copy, target.c_str(), kReplace))
+        failed = "it could not be moved onto " + target + " (" + FailureText(GetLastError()) + ")";
+    if (!failed.empty()) {
+        api.DeleteFileA(copy);
+        return failed;
+    }
+    api.DeleteFileA(temp.c_str());
+    return "";
+}
+
 bool CopyPath(char* field, size_t size, const std::string& path) {
     if (path.size() >= size) return false;
     memcpy(field, path.c_str(), path.size() + 1);
@@ -129,7 +200,7 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     summary.sending = sending;
     summary.timeoutSeconds = options.timeoutSeconds;
     auto finish = [&](const RunSummary& s) {
-        io.print(FormatSummary(s));
+        (IsErrorEnd(s.end) && io.error ? io.error : io.print)(FormatSummary(s));
         if (summaryOut != nullptr) *summaryOut = s;
         return ExitCodeFor(s.end);
     };
@@ -178,15 +249,25 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
         host.ProtocolStop(record.get());
         summary.end = RunEnd::kRunFailed;
         summary.code = code;
-        summary.detail = RunErrorText(code, host.catalog.Table());
+        summary.detail = RunErrorText(code, host.catalog.Table(), settings.Port());
         return finish(summary);
     }
-    io.print(std::string("started: ") + (sending ? "sending " : "receiving into ") + file + " on " + settings.Port());
+    io.print(std::string("started: ") + (sending ? "sending " : "receiving into ") + file + " on " +
+             (settings.Port().empty() ? std::string("(no COMPORT set)") : settings.Port()));
 
     auto printMonitor = [&] {
         if (!options.monitor) return;
         for (const HostRecord::MonitorEntry& entry : record.DrainMonitor())
             io.print(FormatMonitorEntry(entry.kind, entry.data));
+    };
+
+    ShownRate rate;
+    std::string lastProgress;
+    auto printProgress = [&] {
+        const std::string line = FormatProgressLine(*record.get(), sending, rate.Rate());
+        if (line == lastProgress) return;
+        lastProgress = line;
+        io.print(line);
     };
 
     const ULONGLONG limit = options.timeoutSeconds > 0 ? start + options.timeoutSeconds * 1000ULL : 0;
@@ -203,11 +284,12 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     for (;;) {
         host.PumpFor(options.monitor ? kMonitorPumpMs : kPumpMs);
         printMonitor();
+        const ULONGLONG now = GetTickCount64();
+        rate.Saw(record->payloadBytes, now);
         if (host.ChangeNotices() != notices) {
             notices = host.ChangeNotices();
-            io.print(FormatProgressLine(*record.get(), sending));
+            printProgress();
         }
-        const ULONGLONG now = GetTickCount64();
         const int32_t counts[3] = {record->payloadBytes, record->rawSent, record->rawReceived};
         if (memcmp(counts, lastCounts, sizeof counts) != 0) {
             memcpy(lastCounts, counts, sizeof counts);
@@ -244,7 +326,8 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     // The thread's last notice may still be queued.
     host.PumpFor(0);
     printMonitor();
-    if (host.ChangeNotices() != notices) io.print(FormatProgressLine(*record.get(), sending));
+    rate.Saw(record->payloadBytes, GetTickCount64());
+    if (host.ChangeNotices() != notices) printProgress();
     summary.bytes = record->payloadBytes;
     summary.lines = record->lines;
     summary.rawReceived = record->rawReceived;
@@ -264,26 +347,44 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
         const std::string written = temp.empty() ? file : temp;
         const int64_t writtenSize = FileSize(written);
         summary.bytesWritten = writtenSize > 0 ? writtenSize : 0;
-        if (writtenSize <= 0) {
+        if (IsWriteErrorStatus(summary.status)) {
+            // The program is not whole, however the run ended: the target
+            // stays as it was, and what was written stays where it is.
+            summary.end = RunEnd::kWriteFailed;
+            summary.code = summary.status;
+            (io.warn ? io.warn : io.print)("the program could not be written to " + written + ": " +
+                                           WriteErrorText(summary.status, host.catalog.Table()));
+            // Written in place, the file is the target's own (new) name.
+            const std::string left = temp.empty()   ? std::string()
+                                     : targetExisted ? "; " + file + " is left as it was"
+                                                     : "; " + file + " was not made";
+            if (writtenSize <= 0) {
+                DeleteFileA(written.c_str());
+                summary.detail = "nothing of it was written" + left;
+            } else {
+                summary.target = written;
+                summary.detail = "what was written is in " + written + left;
+            }
+        } else if (writtenSize <= 0) {
             // Nothing for the program came: the target is not replaced by
             // an empty file, and the empty file goes.
             summary.nothingCame = true;
+            summary.targetExisted = targetExisted;
             if (!temp.empty()) {
                 DeleteFileA(temp.c_str());
                 summary.target = file;
             } else if (!targetExisted) {
                 DeleteFileA(file.c_str());
+                summary.target = file;
             }
             if (summary.end == RunEnd::kFinished) summary.end = RunEnd::kNothingReceived;
         } else if (summary.status == kStatusFinished) {
             summary.target = file;
-            if (!temp.empty() && !MoveFileExA(temp.c_str(), file.c_str(),
-                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
-                                                  MOVEFILE_WRITE_THROUGH)) {
-                const DWORD error = GetLastError();
+            const std::string failed = temp.empty() ? std::string() : MoveOntoTarget(temp, file);
+            if (!failed.empty()) {
                 summary.end = RunEnd::kKeepFailed;
-                summary.detail = "it could not be moved onto " + file + " (" +
-                                 OneLine(FormatSystemError(static_cast<int>(error))) + "); it stays in " + temp;
+                summary.detail = failed + (targetExisted ? "; " + file + " is left as it was" : std::string()) +
+                                 "; the whole program is in " + temp;
                 summary.target = temp;
             }
         } else if (!temp.empty()) {

@@ -13,13 +13,17 @@
 
 struct TransferIo {
     // Prints one line (no line end); the lines of a run come in order:
-    // "started: ...", progress and monitor lines, then the summary.
+    // "started: ...", progress and monitor lines, then the summary. A
+    // progress line the same as the one before is not printed again.
     std::function<void(const std::string&)> print;
     // How many times Ctrl+C was pressed so far; null: never.
     std::function<int()> interrupts;
-    // Prints one warning about the settings, before the transfer starts;
-    // null: warnings go to print.
+    // Prints one line for the standard error: a warning about the settings,
+    // before the transfer starts, or what failed when the plug-in could not
+    // write the received program; null: they go to print.
     std::function<void(const std::string&)> warn;
+    // Prints a summary that is an error (IsErrorEnd); null: it goes to print.
+    std::function<void(const std::string&)> error;
 };
 
 // The time the plug-in gets to end a reception after the host's end request.

@@ -27,6 +27,12 @@ void PrintLine(const std::string& line) {
     fflush(stdout);
 }
 
+// Warnings and errors go to the standard error, named for the program.
+void PrintError(const std::string& line) {
+    fprintf(stderr, "didoviri-host: %s\n", line.c_str());
+    fflush(stderr);
+}
+
 int Info(PluginHost& host) {
     const int init = host.DllInit(host.catalog.Table());
     char id[16] = {};
@@ -43,7 +49,8 @@ int main(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!ParseHostArgs(argc, argv, options, error)) {
-        fprintf(stderr, "didoviri-host: %s\n\n%s", error.c_str(), HostUsageText());
+        fprintf(stderr, "didoviri-host: %s\nsee \"didoviri-host.exe help\" for the commands, options and exit codes\n",
+                error.c_str());
         return kExitUsage;
     }
     if (options.command == HostCommand::kHelp) {
@@ -67,15 +74,14 @@ int main(int argc, char** argv) {
     if (options.command == HostCommand::kSetup) {
         SetupIo io;
         io.print = PrintLine;
+        io.error = PrintError;
         return RunSetup(host, options, io);
     }
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     TransferIo io;
     io.print = PrintLine;
     io.interrupts = [] { return g_interrupts.load(); };
-    io.warn = [](const std::string& line) {
-        fprintf(stderr, "didoviri-host: %s\n", line.c_str());
-        fflush(stderr);
-    };
+    io.warn = PrintError;
+    io.error = PrintError;
     return RunTransfer(host, options, io);
 }

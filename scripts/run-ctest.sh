@@ -17,8 +17,32 @@ wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 "$top/scripts/wine-run" "$build" cmd /c exit 0 >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# Wine's processes end before the caller's virtual display does: one still
+# connected prints "X connection to :N broken" when xvfb-run ends it.
+trap 'wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
 cd "$build"
 # A test process that wine fails to start (seen rarely on a loaded machine:
 # it dies at once with no output) gets one more run; a real failure fails twice.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@"
+rc=0
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@" || rc=$?
+# Each skipped test with its reason: GoogleTest prints "FILE:LINE: Skipped",
+# the reason, then "[  SKIPPED ] NAME" in the test's output, which ctest
+# keeps in its log.
+log=Testing/Temporary/LastTest.log
+if [ -f "$log" ]; then
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); skip = 0; next }
+    /: Skipped\r?$/ { skip = 1; reason = ""; next }
+    skip && /^\[  SKIPPED \] / {
+      if (!(name in seen)) { seen[name] = 1; lines[++n] = "  " name ": " (reason == "" ? "(no reason given)" : reason) }
+      skip = 0; next
+    }
+    skip { sub(/\r$/, ""); reason = reason (reason == "" ? "" : " ") $0 }
+    END {
+      if (n == 0) exit
+      print ""
+      print "Skipped, and why:"
+      for (i = 1; i <= n; i++) print lines[i]
+    }' "$log"
+fi
+exit "$rc"

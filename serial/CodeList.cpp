@@ -1,9 +1,10 @@
 // Code-list settings.
 #include "serial/CodeList.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "text/NumberText.h"
 
 CodeList::CodeList(const uint8_t* bytes, int count) {
     if (bytes == nullptr || count <= 0) return;
@@ -27,10 +28,10 @@ CodeList ParseCodeList(const char* text) {
         const char* comma = strchr(piece, ',');
         const size_t length = comma != nullptr ? static_cast<size_t>(comma - piece) : strlen(piece);
         if (length > 0) {
-            // strtol stops at the comma; out-of-range numbers saturate, as
-            // the C library's atoi does, and keep their low 8 bits.
-            const long value = strtol(piece, nullptr, 10);
-            bytes[count++] = static_cast<uint8_t>(static_cast<unsigned long>(value) & 0xFF);
+            // The number stops at the comma. One that is no code (above 255,
+            // below 0) is held to 0..255, as the setup pages show it, never
+            // wrapped into another code.
+            bytes[count++] = static_cast<uint8_t>(ParseClampedInt(piece, 0, 255));
         }
         if (comma == nullptr) break;
         piece = comma + 1;

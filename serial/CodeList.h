@@ -28,8 +28,8 @@ private:
     int count_ = 0;
 };
 
-// The text is cut at every ','; each non-empty piece gives one byte, the low
-// 8 bits of its number (leading blanks and a sign allowed; a piece that is
+// The text is cut at every ','; each non-empty piece gives one byte, its
+// number held to 0..255 (leading blanks and a sign allowed; a piece that is
 // no number gives 0); empty pieces are skipped; at most kMaxCodes bytes are
 // taken. Null, empty or only empty pieces: unset.
 CodeList ParseCodeList(const char* text);

@@ -15,6 +15,12 @@ class StdSerial;
 constexpr int32_t kStatusFinished = 0x1800000;
 constexpr int32_t kStatusTransmitTimeout = 0x1400000;
 constexpr int32_t kStatusBreakCount = 0x1200000;
+// A status from 1 to kStatusWriteErrorLast: the reception ended because the
+// received program could not be written (a write failed or wrote less); the
+// status is the system's error number of that write (system/ErrorNumbers.h).
+// What was written before stays in the file.
+constexpr int32_t kStatusWriteErrorLast = 0xFFFF;
+constexpr bool IsWriteErrorStatus(int32_t status) { return status > 0 && status <= kStatusWriteErrorLast; }
 
 // Line-state bits at offset 40.
 constexpr int32_t kLineRts = 0x04;

@@ -186,7 +186,6 @@ void StdSerial::OnThreadStart() {
 
 void StdSerial::OnThreadStop() {
     FlushMonitor();
-    FlushTarget();
     if (file) file->Close();
     file.reset();
 }
@@ -266,8 +265,6 @@ void StdSerial::OnCancel() {
 bool StdSerial::IsDone() { return done; }
 
 DWORD StdSerial::OnIdleWait(DWORD timeoutMs) {
-    // The data paused: what was received so far is in the file.
-    FlushTarget();
     if (monitor.empty()) return timeoutMs;
     const ULONGLONG held = Comm().GetTickCount64() - monitorSince;
     if (held >= kMonitorHoldMs) {
@@ -304,9 +301,13 @@ void StdSerial::PostChange() {
 
 void StdSerial::EndTransfer(int32_t status, bool fullPercent) {
     done = true;
-    // Everything received is in the file before the end is reported.
-    FlushTarget();
     if (record == nullptr) return;
+    // A reception whose file could not be written ends with that error,
+    // whatever else would have ended it.
+    if (writeError != 0) {
+        status = writeError;
+        fullPercent = false;
+    }
     FlushMonitor();
     // Percent before the status: a host that sees the status sees the 100.
     if (fullPercent) record->percent = 100;

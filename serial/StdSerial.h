@@ -78,7 +78,7 @@ public:
     void OnLoopTick() override;
     void OnCancel() override;
     bool IsDone() override;
-    DWORD OnIdleWait(DWORD timeoutMs) override;  // the monitor's chunks wait at most kMonitorHoldMs; the target's bytes go to the file
+    DWORD OnIdleWait(DWORD timeoutMs) override;  // the monitor's chunks wait at most kMonitorHoldMs
 
     bool IsSendMode() const;     // record mode 1 or 3
     bool IsReceiveMode() const;  // record mode 2 or 4
@@ -90,7 +90,8 @@ public:
     // WM_USER+13 to the record's window (none without a window).
     void PostChange();
     // The end of a transfer: done; percent 100 when asked; the status (when
-    // not 0); WM_USER+13.
+    // not 0; a failed write of the received program's error number instead
+    // of any other); WM_USER+13.
     void EndTransfer(int32_t status, bool fullPercent);
     // done, then kind 1 or 3: finished and 100 percent; 2 transmit
     // time-out; 4 break count; 5 finished; WM_USER+13 for every kind but 6,
@@ -175,11 +176,6 @@ public:
     static constexpr int kReceiveBlock = 1024;
     static constexpr int kReceiveLongPiece = 1022;    // piece of a line without a line end
     static constexpr int kEndRequestWait = 2;         // seconds an end request waits for a short read
-    // What goes to the target waits here while the data stream in: one
-    // write per block, not one per read (each write costs the platform
-    // several system calls). It reaches the file whenever the loop is
-    // about to wait, at the end of the transfer and before the file closes.
-    static constexpr int kTargetBufferSize = 32768;
 
     // OnOpen in the receive modes: a target named "~CC..." is used as it is,
     // else a new temporary file, whose name goes to the record's tempPath.
@@ -264,8 +260,10 @@ private:
     uint8_t pausedLineEnd[2] = {};
     int pausedLineEndLength = 0;
     int64_t endRequestSeenTime = 0;  // the loop's tick first saw the host's end request
-    std::unique_ptr<uint8_t[]> targetBuffer;  // kTargetBufferSize bytes; null: every write goes straight to the file
-    int targetFill = 0;
+    // The system's error number of the first write to the target that
+    // failed or wrote less; 0 while every write succeeded. Once set, the
+    // reception has ended with it as the record's status.
+    int writeError = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
     // How many of the n bytes after a pause continue the line end it decided.
@@ -279,8 +277,9 @@ private:
     // in the buffer are written; true at the end trigger.
     bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
+    // The first write that fails or writes less ends the reception with
+    // its error number (writeError); nothing is written after it.
     void WriteToTarget(const uint8_t* bytes, int n);
-    void FlushTarget();  // what waits in targetBuffer to the file
     void EndReception(int32_t status);  // the rest flushed, then EndTransfer
     void CopyReceiveCounts();  // payload bytes and lines into the record
     void FinalReceiveCounts();  // the same, with the rate and seconds

@@ -8,15 +8,17 @@
 // goes on in filtered pieces without a line end; without a configured line
 // end the data go to the file as they came, and nothing is added to them;
 // and the end of a reception (other than by the end trigger, after which
-// nothing more is wanted) writes what is left.
+// nothing more is wanted) writes what is left. Only the file can lose them:
+// the first write that fails (a full disk) ends the reception with its
+// error number.
 //
 // A detected line end is decided from up to three bytes. At a pause of the
 // machine (an empty read) and at the end, the bytes that have not come are
 // taken as silence: the line ends left in the buffer are decided by the same
 // rules then, so a program's last lines (empty ones too, and the one with
 // the end trigger) need no more bytes after them.
+#include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "serial/StdSerial.h"
 #include "serial/RunRecord.h"
@@ -64,9 +66,6 @@ int StdSerial::OpenReceiveTarget() {
         return error;
     }
     if (!own) StrCopyN(record->tempPath, made, static_cast<int>(sizeof record->tempPath));
-    // Without the memory every write goes to the file at once.
-    targetBuffer.reset(new (std::nothrow) uint8_t[kTargetBufferSize]);
-    targetFill = 0;
     return 0;
 }
 
@@ -108,6 +107,8 @@ void StdSerial::ReceivedData(const uint8_t* bytes, int count) {
         const bool end = AddReceivedData(piece, n);
         bytes += n;
         count -= n;
+        // A write that failed has ended the reception already.
+        if (done) return;
         if (end) {
             FinalReceiveCounts();
             EndTransfer(kStatusFinished, false);
@@ -130,6 +131,7 @@ void StdSerial::ReceiveReadTimeout(int received) {
             EndTransfer(kStatusFinished, false);
             return;
         }
+        if (done) return;  // a write of those lines failed and ended it
         CopyReceiveCounts();
         ++emptyReads;
         if (emptyReads > settings.recvTimeout) {
@@ -171,6 +173,7 @@ void StdSerial::ReceiveCancelled() {
 
 void StdSerial::EndReception(int32_t status) {
     FlushReceivedData();
+    if (done) return;  // the flush's write failed and ended it
     FinalReceiveCounts();
     EndTransfer(status, status == kStatusFinished);
 }
@@ -244,21 +247,18 @@ void StdSerial::WriteReceiveOutput() {
 }
 
 void StdSerial::WriteToTarget(const uint8_t* bytes, int n) {
-    if (!file || n <= 0) return;
-    if (targetBuffer && targetFill + n > kTargetBufferSize) FlushTarget();
-    if (!targetBuffer || n > kTargetBufferSize) {
-        // Write errors are not reported: the counters go on as if written.
-        file->Write(bytes, n);
-        return;
-    }
-    memcpy(targetBuffer.get() + targetFill, bytes, static_cast<size_t>(n));
-    targetFill += n;
-}
-
-void StdSerial::FlushTarget() {
-    const int n = targetFill;
-    targetFill = 0;
-    if (file && n > 0) file->Write(targetBuffer.get(), n);
+    // After a failed write nothing more goes to the file, so that it holds
+    // the program up to the failure and never one with a gap in it.
+    if (!file || n <= 0 || writeError != 0) return;
+    if (file->Write(bytes, n)) return;
+    // A full disk, a medium gone: the program cannot be received whole, so
+    // the reception ends now, never as finished.
+    writeError = file->Error();
+    char text[96];
+    snprintf(text, sizeof text, "Write of %d bytes to the file failed, Error:%d", n, writeError);
+    Log(text);
+    FinalReceiveCounts();
+    EndTransfer(writeError, false);
 }
 
 bool StdSerial::AddReceivedData(const uint8_t* bytes, int n) {

@@ -105,9 +105,19 @@ bool TransferFile::Close() { return file_.Close(false) == 0; }
 bool TransferFile::Write(const void* bytes, int n) {
     if (n <= 0) return true;
     if (bytes == nullptr) return false;
-    const uint32_t done = file_.Write(bytes, static_cast<uint32_t>(n));
-    written_ += static_cast<int32_t>(done);
-    return done == static_cast<uint32_t>(n);
+    // A disk that fills up under wine takes what fits in its last block and
+    // reports success for less; only the write of the rest says why
+    // (ERROR_DISK_FULL). A write that takes nothing ends it either way.
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    uint32_t left = static_cast<uint32_t>(n);
+    while (left > 0) {
+        const uint32_t done = file_.Write(p, left);
+        if (done == 0) return false;
+        written_ += static_cast<int32_t>(done);
+        p += done;
+        left -= done;
+    }
+    return true;
 }
 
 bool TransferFile::WriteLine(const char* text) {

@@ -55,7 +55,9 @@ public:
     // Closes the file; false when closing reported an error.
     bool Close();
     // True when all n bytes were written (n <= 0 writes nothing and is true);
-    // the written count grows by what was written.
+    // the written count grows by what was written. A write that takes part
+    // of the bytes is followed by one for the rest; false when a write takes
+    // nothing (Error() tells why; 1 when the system did not say).
     bool Write(const void* bytes, int n);
     // The text and CR LF.
     bool WriteLine(const char* text);

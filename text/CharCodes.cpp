@@ -244,22 +244,27 @@ void FormatCharCode(char* out, int code) {
         sprintf(out, "\\%d", code);
 }
 
-int CodesToText(char* codeList, char* text) {
-    if (text == nullptr) return 0;
-    *text = '\0';
-    if (codeList == nullptr) return 0;
-    StrTrim(codeList);
-    // Codes of at most three digits; a longer run goes on with its fourth.
+std::vector<int> CodeListCodes(const char* codeList) {
     std::vector<int> codes;
+    if (codeList == nullptr) return codes;
     for (const char* p = codeList; *p;) {
         if (!IsDigit(*p)) {
             ++p;
             continue;
         }
-        int value = 0;
-        for (int k = 0; k < 3 && IsDigit(*p); ++k) value = value * 10 + (*p++ - '0');
-        codes.push_back(value);
+        const bool negative = p > codeList && p[-1] == '-';
+        codes.push_back(static_cast<int>(ParseClampedInt(negative ? p - 1 : p, 0, 255)));
+        while (IsDigit(*p)) ++p;
     }
+    return codes;
+}
+
+int CodesToText(char* codeList, char* text) {
+    if (text == nullptr) return 0;
+    *text = '\0';
+    if (codeList == nullptr) return 0;
+    StrTrim(codeList);
+    const std::vector<int> codes = CodeListCodes(codeList);
     std::string out;
     for (size_t i = 0; i < codes.size() && out.size() < 1019; ++i) {
         int code = codes[i];

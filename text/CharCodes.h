@@ -9,6 +9,8 @@
 // produce reads back to the same bytes.
 #pragma once
 
+#include <vector>
+
 // Names of the codes 0-32 ("NUL" ... "US", "SPC"); 127 is "DEL".
 extern const char ControlCharNames[33][5];
 
@@ -22,7 +24,7 @@ char* EscapesToCodeList(char* out, const char* text, int maxBytes, int outMax, b
 // max; 0 or less writes nothing). With spaceAsText a blank is written as a
 // blank, else as "\SPC".
 char* BytesToEscapedText(char* text, const unsigned char* bytes, int count, int max, bool spaceAsText);
-// Every digit run of codeList becomes one byte (at most maxCodes, outside
+// Every digit run of codeList becomes one byte (held to 255; at most maxCodes, outside
 // 1..16384 meaning 16384), then BytesToEscapedText.
 char* CodeListToEscapedText(char* text, const char* codeList, int maxCodes, int max, bool spaceAsText);
 // "%03d" items joined by ',', written only while the text stays below outMax
@@ -33,8 +35,14 @@ int BytesToCodeList(char* out, const unsigned char* bytes, int count, int outMax
 char* FormatControlChar(char* out, unsigned char byte);
 // One code for display: "A (\65)" for 33-127, else "\32".
 void FormatCharCode(char* out, int code);
-// Trims codeList in place and writes its codes as display text into text (a
-// buffer of 1024 bytes): 33-127 as the character, others as "\13 ". Returns 0.
+// The codes of a code list as the setup shows them: every digit run is one
+// code, its number held to 0..255, and a '-' right before it makes it
+// negative (so 0): a piece that is a decimal number gives the code that the
+// transfer engine takes from it, never a wrapped or split one.
+std::vector<int> CodeListCodes(const char* codeList);
+// Trims codeList in place and writes its codes (CodeListCodes) as display
+// text into text (a buffer of 1024 bytes): 33-127 as the character, others
+// as "\13 ". Returns 0.
 int CodesToText(char* codeList, char* text);
 // Trims text in place and writes its characters as a code list into codeList
 // (a buffer of 1024 bytes; codes that do not fit are dropped): "\13" and

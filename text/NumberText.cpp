@@ -135,6 +135,23 @@ int StrToLongChecked(int* out, const char* text, int base) {
     return 0;
 }
 
+long long ParseClampedInt(const char* text, long long min, long long max) {
+    long long value = 0;
+    if (text != nullptr) {
+        const char* p = text;
+        while (IsSpace(*p)) ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        // Saturates at the type's edge, which lies beyond any range asked for.
+        for (; IsDigit(*p); ++p) {
+            const int digit = *p - '0';
+            value = value > (LLONG_MAX - digit) / 10 ? LLONG_MAX : value * 10 + digit;
+        }
+        if (negative) value = -value;
+    }
+    return value < min ? min : value > max ? max : value;
+}
+
 int ParseNumberList(unsigned char* bytes, const char* text, int max) {
     if (bytes == nullptr || max == 0 || max < -1) return 0;
     int count = 0;
@@ -144,7 +161,7 @@ int ParseNumberList(unsigned char* bytes, const char* text, int max) {
             continue;
         }
         if (max != -1 && count >= max) break;
-        bytes[count++] = static_cast<unsigned char>(ToInt(p) & 0xFF);
+        bytes[count++] = static_cast<unsigned char>(ParseClampedInt(p, 0, 255));
         while (IsDigit(*p)) ++p;
     }
     if (max == -1 || count < max) bytes[count] = 0;

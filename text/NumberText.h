@@ -21,7 +21,12 @@ double ParseDecimal(const char* text);
 // non-empty text is a number, 1 on overflow, 2 on underflow, 3 for an empty
 // text or trailing characters; *out is unchanged on error.
 int StrToLongChecked(int* out, const char* text, int base);
-// Every run of digits becomes one byte (its low 8 bits); at most max bytes,
+// The number at the start of text as strtol reads it (white space, an
+// optional sign, decimal digits), held to [min, max]: a number that does not
+// fit gives the nearer bound, never a wrapped value. 0 (held to the range)
+// when no digit follows.
+long long ParseClampedInt(const char* text, long long min, long long max);
+// Every run of digits becomes one byte (held to 255); at most max bytes,
 // max -1 meaning no limit (max 0 or below -1 writes nothing). A 0 byte follows
 // them when there is room (always with -1). Returns the count.
 int ParseNumberList(unsigned char* bytes, const char* text, int max);

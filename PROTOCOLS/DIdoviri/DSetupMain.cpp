@@ -180,8 +180,11 @@ void RunProtocolSetup(GIniFile* settings, GIniFile* general) {
     // Pages store defaults while they load: nothing may reach the files
     // unless the user presses OK.
     const GIniFile::Held heldSettings = settings->Hold();
+    // One store passed as both is held once: a second hold would record
+    // the first one's deferred mode as the store's own.
+    const bool holdGeneral = general != nullptr && general != settings;
     GIniFile::Held heldGeneral;
-    if (general != nullptr) heldGeneral = general->Hold();
+    if (holdGeneral) heldGeneral = general->Hold();
     SetupState& state = TheSetupState();
     state.settings = settings;
     state.general = general;
@@ -195,7 +198,8 @@ void RunProtocolSetup(GIniFile* settings, GIniFile* general) {
 
     state.settings = nullptr;
     state.general = nullptr;
+    // In the reverse order of holding.
+    if (holdGeneral) general->Release(heldGeneral, result == IDOK);
     settings->Release(heldSettings, result == IDOK);
-    if (general != nullptr) general->Release(heldGeneral, result == IDOK);
     g_dialogOpen = false;
 }

@@ -74,8 +74,9 @@ private:
 
 // Shows the dialog modally on the two stores of the host: settings (the
 // protocol's keys) and general (the port list's "SERIALPORTS" keys, may be
-// null). Both are held for the call: only OK writes, and the stores are left
-// in the mode they had. The stores are the caller's again when it returns.
+// null, or the settings store itself). Both are held for the call: only OK
+// writes, and the stores are left in the mode they had. The stores are the
+// caller's again when it returns.
 // Returns at once, with a trace line, without a settings store, without the
 // host's catalog, or while a dialog of an earlier call is still open.
 void RunProtocolSetup(GIniFile* settings, GIniFile* general);

@@ -20,14 +20,6 @@ constexpr int kMsgPageName = 5048;
 constexpr int kMsgNoPort = 5137;
 constexpr char kSourceName[] = "PROTOCOLS\\DIdoviri\\PSetupCommPort";
 
-// Each control's help text; control id 0 is the page's own.
-constexpr HelpPair kHelpPairs[] = {
-    {0, 5068},     {22735, 5069}, {22722, 5070}, {22723, 5070}, {22724, 5071}, {22725, 5071}, {22733, 5072},
-    {22721, 5072}, {22702, 5073}, {22732, 5074}, {22717, 5074}, {22728, 5068}, {22731, 5075}, {22720, 5075},
-    {22726, 5076}, {22727, 5076}, {22719, 5069}, {22707, 5068}, {22734, 5077}, {22718, 5077}, {22738, 5078},
-    {22736, 5079}, {22716, 5079}, {22737, 5080}, {22711, 5081}, {22706, 5068}, {38001, 5082}, {0, 0},
-};
-
 // Labels, group boxes, check boxes and the button: (control, message).
 constexpr int kTexts[][2] = {
     {22728, 5064}, {22731, 5056}, {22732, 5055}, {22733, 5054}, {22736, 5060}, {22735, 5058},
@@ -120,6 +112,14 @@ bool IsChecked(const CButton& box) { return box.GetCheck() != BST_UNCHECKED; }
 
 }  // namespace
 
+// Each control's help text; control id 0 is the page's own.
+const HelpPair PSetupCommPort::kHelpPairs[] = {
+    {0, 5068},     {22735, 5069}, {22722, 5070}, {22723, 5070}, {22724, 5071}, {22725, 5071}, {22733, 5072},
+    {22721, 5072}, {22702, 5073}, {22732, 5074}, {22717, 5074}, {22728, 5068}, {22731, 5075}, {22720, 5075},
+    {22726, 5076}, {22727, 5076}, {22719, 5069}, {22707, 5068}, {22734, 5077}, {22718, 5077}, {22738, 5078},
+    {22736, 5079}, {22716, 5079}, {22737, 5080}, {22711, 5081}, {22706, 5068}, {38001, 5082}, {0, 0},
+};
+
 PSetupCommPort::PSetupCommPort() : WConfigBase(kTemplateId) {}
 
 void PSetupCommPort::DoDataExchange(CDataExchange* dx) {
@@ -191,9 +191,9 @@ void PSetupCommPort::Defaults() {
     section.Format("DEFAULT %s", kSection);
     ini->SetSectionFormat("%s", section.GetString());
     ReadKeys(*ini, section, false);
-    // What depends on the software flow flag (the transmit page's XON
-    // wait) follows the defaults as it follows the user's choice.
-    FlowChanged(true);
+    // The software flow flag (the transmit page's XON wait) follows only
+    // the user's own choice of flow control, not the defaults.
+    FlowChanged(false);
     ParityCheckChanged();
 }
 
@@ -272,9 +272,13 @@ void PSetupCommPort::ReadChar(GIniFile& ini, const char* section, const char* ke
         // Missing or no number: the engine's default, which it writes too.
         code = defaultCode;
         text = Code3(code);
+    } else if (code < 0 || code > 255) {
+        // The engine cuts the number to a byte (300 is ',', -1 is 255):
+        // shown and written as that byte, so a save keeps what it sends.
+        code = static_cast<unsigned char>(code);
+        text = Code3(code);
     }
-    // A code outside 0 to 255 is shown empty, and kept unless edited.
-    if (code >= 0 && code <= 255) FormatCharCode(shown, code);
+    FormatCharCode(shown, code);
     edit.SetWindowText(shown);
     exchanged = shown;
     kept.text = text;

@@ -7,11 +7,14 @@
 // transfer engine reads it, and saving without an edit writes back what
 // was stored (a port, baud rate or 4 data bits outside the lists is added
 // to its list; 1.5 stop bits is a third item; the check boxes keep their
-// "Yes"/"No" or 1/0 form; a missing key writes the engine's default).
+// "Yes"/"No" or 1/0 form; a missing key writes the engine's default; a
+// character code outside 0 to 255 is shown and written as the byte the
+// engine cuts it to).
 #pragma once
 
 #include "PROTOCOLS/DIdoviri/GSerialPortList.h"
 #include "PROTOCOLS/DIdoviri/WConfigBase.h"
+#include "controls/help/ContextHelp.h"
 #include "platform/AfxCtrls.h"
 #include "platform/CString.h"
 
@@ -43,13 +46,16 @@ public:
     // First show only: catalog texts, the lists (one box when no port is
     // found), then every key of "STANDARDSERIAL".
     void Load() override;
-    // Every key but the port from "DEFAULT STANDARDSERIAL".
+    // Every key but the port from "DEFAULT STANDARDSERIAL"; the software
+    // flow flag stays as the user last chose it.
     void Defaults() override;
     // Once loaded: every key into "STANDARDSERIAL", then "PORTINFO".
     void Save() override;
     void ShowPageHelp() override;
     // Context help: a control's catalog text, else the page's topic.
     BOOL OnHelpInfo(HELPINFO* info) override;
+    // Each control's help text; control id 0 is the page's own.
+    static const HelpPair kHelpPairs[];
 
     void DoDataExchange(CDataExchange* dx) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

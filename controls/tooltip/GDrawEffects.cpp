@@ -23,7 +23,7 @@ public:
 
     bool Make(int width, int height) {
         Reset();
-        if (width <= 0 || height <= 0) return false;
+        if (width <= 0 || height <= 0 || int64_t{width} * height > GDrawEffects::kMaxArea) return false;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -114,7 +114,9 @@ COLORREF FromPixel(DWORD p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 
 
 int Clamp255(long long v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); }
 
-int Lerp(int from, int to, int i, int n) { return n <= 1 ? from : from + (to - from) * i / (n - 1); }
+int Lerp(int from, int to, int i, int n) {
+    return n <= 1 ? from : from + static_cast<int>(int64_t{to - from} * i / (n - 1));
+}
 COLORREF LerpColor(COLORREF from, COLORREF to, int i, int n) {
     return RGB(Lerp(GetRValue(from), GetRValue(to), i, n), Lerp(GetGValue(from), GetGValue(to), i, n),
                Lerp(GetBValue(from), GetBValue(to), i, n));
@@ -200,6 +202,21 @@ public:
         if (granularity <= 0) return 0;
         return Next() / (32767 / (2 * granularity)) - granularity;
     }
+    // The state after n more steps, by squaring the affine step (a window of
+    // a texture draws the same values as the whole texture does there).
+    struct Step {
+        uint32_t a = 1, c = 0;  // state * a + c
+    };
+    static Step Steps(uint64_t n) {
+        Step result, square{214013u, 2531011u};
+        for (; n; n >>= 1) {
+            if (n & 1) result = Step{result.a * square.a, result.c * square.a + square.c};
+            square = Step{square.a * square.a, square.c * square.a + square.c};
+        }
+        return result;
+    }
+    void Skip(const Step& step) { state_ = state_ * step.a + step.c; }
+    void Skip(uint64_t n) { Skip(Steps(n)); }
 
 private:
     uint32_t state_;
@@ -212,36 +229,90 @@ long long Centered(int x, int n) { return static_cast<long long>(x) * 256 / n - 
 // The same over cells of 32 pixels.
 long long Cell(int x) { return static_cast<long long>(x % 32) * 8 - 128; }
 
-int Ramp(int x, int n) { return n <= 1 ? 0 : x * 255 / (n - 1); }
+// Position x of n mapped onto -128..128, both ends included: a shade's
+// cubic profile then starts on the first palette entry and ends on the last.
+long long Span(int x, int n) { return n <= 1 ? -128 : static_cast<long long>(x) * 256 / (n - 1) - 128; }
+
+LONG ClampCoord(LONG v) { return std::clamp<LONG>(v, -GDrawEffects::kMaxCoord, GDrawEffects::kMaxCoord); }
+
+RECT ClampRect(const RECT& r) { return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)}; }
+
+// The part of rect that the DC shows (its clip box); empty when nothing of it
+// is shown. Work is bounded by this, never by the rectangle asked for.
+RECT Visible(HDC dc, const RECT& rect) {
+    const RECT clip = GDrawEffects::ClipBox(dc), r = ClampRect(rect);
+    RECT out{};
+    if (!IntersectRect(&out, &r, &clip)) return RECT{};
+    return out;
+}
+
+// The part of an image of width x height at x, y that has to be worked out
+// (in DC coordinates): what the DC shows of it, and what its shown shadow is
+// cast from, with the blur around it. Empty when neither is shown.
+RECT ImageWindow(HDC dc, int x, int y, int width, int height, int flags, const ImageShadow& shadow) {
+    const RECT image{x, y, x + width, y + height};
+    RECT need = Visible(dc, image);
+    if ((flags & (GDrawEffects::kShadow | GDrawEffects::kGradientShadow)) && (shadow.offsetX || shadow.offsetY)) {
+        const bool gradient = (flags & GDrawEffects::kGradientShadow) != 0;
+        const int rx = gradient ? std::max(shadow.depthX, 0) / 2 : 0, ry = gradient ? std::max(shadow.depthY, 0) / 2 : 0;
+        RECT cast = image;
+        OffsetRect(&cast, shadow.offsetX, shadow.offsetY);
+        InflateRect(&cast, rx, ry);
+        RECT from = Visible(dc, cast);
+        if (!IsRectEmpty(&from)) {
+            OffsetRect(&from, -shadow.offsetX, -shadow.offsetY);
+            InflateRect(&from, rx, ry);
+            RECT part{};
+            if (IntersectRect(&part, &from, &image)) UnionRect(&need, &need, &part);
+        }
+    }
+    return need;
+}
 
 }  // namespace
 
 // ---- Background effects ---------------------------------------------------------
 
-void GDrawEffects::FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-    OwnedGdiObject brush(CreateSolidBrush(color));
-    if (brush) FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+RECT GDrawEffects::ClipBox(HDC dc) {
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == ERROR) clip = RECT{0, 0, kUnknownClip, kUnknownClip};
+    return clip;
 }
 
-void GDrawEffects::FillGradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to, bool horizontal) {
+void GDrawEffects::FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+    const RECT shown = Visible(dc, rect);
+    if (IsRectEmpty(&shown)) return;
+    OwnedGdiObject brush(CreateSolidBrush(color));
+    if (brush) FillRect(dc, &shown, static_cast<HBRUSH>(brush.get()));
+}
+
+void GDrawEffects::FillGradient(HDC dc, const RECT& whole, COLORREF from, COLORREF to, bool horizontal) {
+    const RECT rect = ClampRect(whole);
     const int n = horizontal ? rect.right - rect.left : rect.bottom - rect.top;
     if (n <= 0 || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    // Bands are worked out over the whole rectangle but only for the pixels
+    // shown: a gradient far wider than the DC costs what the DC shows.
+    const RECT shown = Visible(dc, rect);
+    if (IsRectEmpty(&shown)) return;
+    const int origin = horizontal ? rect.left : rect.top;
+    const int first = (horizontal ? shown.left : shown.top) - origin;
+    const int last = (horizontal ? shown.right : shown.bottom) - origin;
     // One band per pixel, neighbours of the same colour filled together.
-    int start = 0;
-    COLORREF current = LerpColor(from, to, 0, n);
-    for (int i = 1; i <= n; ++i) {
+    int start = first;
+    COLORREF current = LerpColor(from, to, first, n);
+    for (int i = first + 1; i <= last; ++i) {
         COLORREF next = current;
-        if (i < n) {
+        if (i < last) {
             next = LerpColor(from, to, i, n);
             if (next == current) continue;
         }
-        RECT band = rect;
+        RECT band = shown;
         if (horizontal) {
-            band.left = rect.left + start;
-            band.right = rect.left + i;
+            band.left = origin + start;
+            band.right = origin + i;
         } else {
-            band.top = rect.top + start;
-            band.bottom = rect.top + i;
+            band.top = origin + start;
+            band.bottom = origin + i;
         }
         FillSolid(dc, band, current);
         start = i;
@@ -249,8 +320,9 @@ void GDrawEffects::FillGradient(HDC dc, const RECT& rect, COLORREF from, COLORRE
     }
 }
 
-void GDrawEffects::FillEffect(HDC dc, int effect, const RECT& rect, COLORREF color1, COLORREF color2, COLORREF color3,
+void GDrawEffects::FillEffect(HDC dc, int effect, const RECT& whole, COLORREF color1, COLORREF color2, COLORREF color3,
                               BYTE granularity, int coloring) {
+    const RECT rect = ClampRect(whole);
     if (!dc || effect == kTransparent || rect.right <= rect.left || rect.bottom <= rect.top) return;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     RECT first = rect, second = rect;
@@ -273,8 +345,15 @@ void GDrawEffects::FillEffect(HDC dc, int effect, const RECT& rect, COLORREF col
         return;
     default:
         if (effect >= kNoise && effect <= kMetal) {
-            if (MakeEffectBitmap(dib_, effect, width, height, granularity, color1, color2, color3, coloring))
-                dib_.Draw(dc, rect.left, rect.top);
+            // Only the part shown is rendered, as that part of the whole
+            // texture; the block is given back at once.
+            const RECT shown = Visible(dc, rect);
+            if (IsRectEmpty(&shown)) return;
+            const RECT window{shown.left - rect.left, shown.top - rect.top, shown.right - rect.left,
+                              shown.bottom - rect.top};
+            if (MakeEffectBitmap(dib_, effect, width, height, window, granularity, color1, color2, color3, coloring))
+                dib_.Draw(dc, shown.left, shown.top);
+            dib_.Clear();
             return;
         }
         FillSolid(dc, rect, color1);
@@ -283,7 +362,20 @@ void GDrawEffects::FillEffect(HDC dc, int effect, const RECT& rect, COLORREF col
 
 bool GDrawEffects::MakeEffectBitmap(GDib& dib, int effect, int width, int height, BYTE granularity, COLORREF color1,
                                     COLORREF color2, COLORREF color3, int coloring) {
-    if (!dib.Create(width, height, 8)) return false;
+    return MakeEffectBitmap(dib, effect, width, height, RECT{0, 0, width, height}, granularity, color1, color2, color3,
+                            coloring);
+}
+
+bool GDrawEffects::MakeEffectBitmap(GDib& dib, int effect, int width, int height, const RECT& window,
+                                    BYTE granularity, COLORREF color1, COLORREF color2, COLORREF color3,
+                                    int coloring) {
+    const int x0 = std::max<int>(window.left, 0), y0 = std::max<int>(window.top, 0);
+    const int x1 = std::min<int>(window.right, width), y1 = std::min<int>(window.bottom, height);
+    if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > kMaxArea) {
+        dib.Clear();
+        return false;
+    }
+    if (!dib.Create(x1 - x0, y1 - y0, 8)) return false;
     for (int i = 0; i < 256; ++i) {
         COLORREF c;
         if (!coloring)
@@ -293,22 +385,35 @@ bool GDrawEffects::MakeEffectBitmap(GDib& dib, int effect, int width, int height
         dib.SetPaletteEntry(i, GetRValue(c), GetGValue(c), GetBValue(c));
     }
 
+    // The generator runs as over the whole texture, row by row; the texels
+    // outside the window are stepped over without being worked out.
     Random random(seed_);
     const int g = granularity;
+    const uint64_t perTexel = g > 0 ? 1 : 0;
+    const Random::Step lead = Random::Steps(perTexel * x0), trail = Random::Steps(perTexel * (width - x1));
+    const Random::Step row = Random::Steps(perTexel * width);
     BYTE* bits = dib.GetBits();
     int streak = 128;
-    for (int y = 0; y < height; ++y) {
-        BYTE* row = bits + static_cast<size_t>(height - 1 - y) * dib.GetRowLength();
+    // Only metal draws per row (its streak drifts from the row above, so its
+    // rows above the window are run through); the others start at the window.
+    if (effect != kMetal) random.Skip(perTexel * width * static_cast<uint64_t>(y0));
+    for (int y = effect == kMetal ? 0 : y0; y < y1; ++y) {
         if (effect == kMetal) {
             // Streaks: each row drifts from the one above.
             streak = std::clamp((streak * 3 + 64 + random.Next() % 128) / 4, 32, 224);
+            if (y < y0) {
+                random.Skip(row);
+                continue;
+            }
         }
-        for (int x = 0; x < width; ++x) {
+        BYTE* line = bits + static_cast<size_t>(y1 - 1 - y) * dib.GetRowLength();
+        random.Skip(lead);
+        for (int x = x0; x < x1; ++x) {
             int v;
             switch (effect) {
-            case kDiagShade: v = (Ramp(x, width) + Ramp(y, height)) / 2; break;
-            case kHShade: v = Ramp(x, width); break;
-            case kVShade: v = Ramp(y, height); break;
+            case kDiagShade: v = 128 + Cubic((Span(x, width) + Span(y, height)) / 2); break;
+            case kHShade: v = 128 + Cubic(Span(x, width)); break;
+            case kVShade: v = 128 + Cubic(Span(y, height)); break;
             case kHBump: v = 128 + Cubic(Centered(x, width)); break;
             case kVBump: v = 128 + Cubic(Centered(y, height)); break;
             case kSoftBump: v = 128 + (Cubic(Cell(x)) + Cubic(Cell(y))) / 2; break;
@@ -316,8 +421,9 @@ bool GDrawEffects::MakeEffectBitmap(GDib& dib, int effect, int width, int height
             case kMetal: v = streak; break;
             default: v = 128; break;
             }
-            row[x] = static_cast<BYTE>(Clamp255(v + random.Noise(g)));
+            line[x - x0] = static_cast<BYTE>(Clamp255(v + random.Noise(g)));
         }
+        random.Skip(trail);
     }
     return true;
 }
@@ -368,17 +474,22 @@ void GDrawEffects::DrawTransparentImage(HDC dc, int x, int y, int width, int hei
                                         bool useTransparent, COLORREF transparent, int flags, const Shadow& shadow) {
     const SIZE size = GetBitmapSize(bitmap);
     if (!dc || size.cx <= 0 || size.cy <= 0 || width <= 0 || height <= 0) return;
+    // Only the window of the image that is shown, or casts a shown shadow,
+    // is worked on: the image is drawn into it at its offset.
+    const RECT need = ImageWindow(dc, x, y, width, height, flags, shadow);
+    if (IsRectEmpty(&need)) return;
+    const int nw = need.right - need.left, nh = need.bottom - need.top;
     Surface image;
-    if (!image.Make(width, height)) return;
+    if (!image.Make(nw, nh)) return;
     {
         SelectedBitmap in(bitmap);
         if (!in.Dc()) return;
         if (size.cx == width && size.cy == height) {
-            BitBlt(image.Dc(), 0, 0, width, height, in.Dc(), 0, 0, SRCCOPY);
+            BitBlt(image.Dc(), 0, 0, nw, nh, in.Dc(), need.left - x, need.top - y, SRCCOPY);
         } else {
             // Whole pixels only, so the transparent colour survives stretching.
             SetStretchBltMode(image.Dc(), COLORONCOLOR);
-            StretchBlt(image.Dc(), 0, 0, width, height, in.Dc(), 0, 0, size.cx, size.cy, SRCCOPY);
+            StretchBlt(image.Dc(), x - need.left, y - need.top, width, height, in.Dc(), 0, 0, size.cx, size.cy, SRCCOPY);
         }
     }
     const DWORD key = ToPixel(transparent);
@@ -390,16 +501,21 @@ void GDrawEffects::DrawTransparentImage(HDC dc, int x, int y, int width, int hei
         if (flags & kInverted) p[k] = ~p[k] & 0x00FFFFFF;
     }
     if ((flags & (kShadow | kGradientShadow)) && (shadow.offsetX || shadow.offsetY))
-        ShadeByCoverage(dc, x + shadow.offsetX, y + shadow.offsetY, width, height, opaque,
+        ShadeByCoverage(dc, need.left + shadow.offsetX, need.top + shadow.offsetY, nw, nh, opaque,
                         (flags & kGradientShadow) != 0, shadow.depthX, shadow.depthY, shadow.color);
 
+    const RECT shown = Visible(dc, RECT{x, y, x + width, y + height});
+    const int sw = shown.right - shown.left, sh = shown.bottom - shown.top;
     Surface back;
-    if (!back.Make(width, height)) return;
-    BitBlt(back.Dc(), 0, 0, width, height, dc, x, y, SRCCOPY);
+    if (!back.Make(sw, sh)) return;
+    BitBlt(back.Dc(), 0, 0, sw, sh, dc, shown.left, shown.top, SRCCOPY);
     DWORD* b = back.Bits();
-    for (int k = 0; k < back.Count(); ++k)
-        if (opaque[k]) b[k] = p[k];
-    BitBlt(dc, x, y, width, height, back.Dc(), 0, 0, SRCCOPY);
+    for (int j = 0; j < sh; ++j)
+        for (int i = 0; i < sw; ++i) {
+            const size_t k = static_cast<size_t>(shown.top - need.top + j) * nw + (shown.left - need.left + i);
+            if (opaque[k]) b[static_cast<size_t>(j) * sw + i] = p[k];
+        }
+    BitBlt(dc, shown.left, shown.top, sw, sh, back.Dc(), 0, 0, SRCCOPY);
 }
 
 void GDrawEffects::BlitClipped(HDC dst, const RECT& dstRect, HDC src, const RECT& srcRect) {
@@ -431,9 +547,30 @@ void GDrawEffects::DrawShadow(HDC dc, int x, int y, int width, int height, HBITM
 
 void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int style, int width) {
     if (!dc || style < kSolidLine || style > kDouble || width <= 0) return;
+    width = std::min(width, kMaxLineWidth);
+    from = POINT{ClampCoord(from.x), ClampCoord(from.y)};
+    to = POINT{ClampCoord(to.x), ClampCoord(to.y)};
     const int dx = to.x - from.x, dy = to.y - from.y;
     const int length = std::max(std::abs(dx), std::abs(dy));
     if (length == 0) return;
+
+    // Only the pixels near the DC's clip box are walked: along the major
+    // axis pixel i lies exactly i away from `from`, so the box gives the
+    // range of i directly (with room for the width and a double line).
+    const RECT clip = ClipBox(dc);
+    const int margin = 3 * width + 2;
+    RECT reach{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1};
+    InflateRect(&reach, margin, margin);
+    RECT meets{};
+    if (!IntersectRect(&meets, &reach, &clip)) return;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const int start = alongX ? from.x : from.y, sign = (alongX ? dx : dy) < 0 ? -1 : 1;
+    const int low = (alongX ? clip.left : clip.top) - margin, high = (alongX ? clip.right : clip.bottom) + margin;
+    // start + sign * i in [low, high)
+    int lo = sign > 0 ? low - start : start - high + 1, hi = sign > 0 ? high - start : start - low + 1;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, length);
+    if (lo >= hi) return;
 
     // Lengths of on and off pieces in units of the width, starting with on.
     static const int dashed[] = {3, 2}, dotted[] = {1, 1}, dashDot[] = {3, 1, 1, 1}, dashDotDot[] = {3, 1, 1, 1, 1, 1};
@@ -446,7 +583,9 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
     case kDashDotDot: pattern = dashDotDot; pieces = 6; break;
     default: break;
     }
-    auto at = [&](int i) { return POINT{from.x + dx * i / length, from.y + dy * i / length}; };
+    auto at = [&](int i) {
+        return POINT{from.x + static_cast<LONG>(int64_t{dx} * i / length), from.y + static_cast<LONG>(int64_t{dy} * i / length)};
+    };
     OwnedGdiObject pen;  // made on the first diagonal piece
     OwnedGdiObject brush(CreateSolidBrush(color));
     if (!brush) return;
@@ -484,17 +623,22 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
     };
 
     if (!pattern) {
-        segment(0, length, 0, 0);
+        segment(lo, hi, 0, 0);
         if (style == kDouble) {
             // Right of the direction of travel (y grows downwards).
             const double norm = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
             const int ox = static_cast<int>(std::lround(-dy * 2.0 * width / norm));
             const int oy = static_cast<int>(std::lround(dx * 2.0 * width / norm));
-            segment(0, length, ox, oy);
+            segment(lo, hi, ox, oy);
         }
     } else {
-        int piece = 0, left = pattern[0] * width, runStart = 0;
-        for (int i = 0; i < length; ++i) {
+        // The pattern's phase at lo, as if walked from 0.
+        int period = 0;
+        for (int k = 0; k < pieces; ++k) period += pattern[k] * width;
+        int phase = lo % period, piece = 0;
+        while (phase >= pattern[piece] * width) phase -= pattern[piece++] * width;
+        int left = pattern[piece] * width - phase, runStart = lo;
+        for (int i = lo; i < hi; ++i) {
             if (left == 0) {
                 if (piece % 2 == 0) segment(runStart, i, 0, 0);
                 piece = (piece + 1) % pieces;
@@ -503,7 +647,7 @@ void GDrawEffects::DrawLine(HDC dc, POINT from, POINT to, COLORREF color, int st
             }
             --left;
         }
-        if (piece % 2 == 0) segment(runStart, length, 0, 0);
+        if (piece % 2 == 0) segment(runStart, hi, 0, 0);
     }
 }
 
@@ -525,14 +669,18 @@ void GDrawEffects::DrawRectangle(HDC dc, const RECT& rect, COLORREF color1, COLO
 void GDrawEffects::DrawIconEffect(HDC dc, int x, int y, int width, int height, HICON icon, int flags,
                                   const Shadow& shadow) {
     if (!dc || !icon || width <= 0 || height <= 0) return;
+    // Only the window that is shown, or casts a shown shadow, is worked on.
+    const RECT need = ImageWindow(dc, x, y, width, height, flags, shadow);
+    if (IsRectEmpty(&need)) return;
+    const int nw = need.right - need.left, nh = need.bottom - need.top;
     // Drawn once on black and once on white: where the two differ the icon
     // lets the background through, which gives each pixel's alpha.
     Surface onBlack, onWhite;
-    if (!onBlack.Make(width, height) || !onWhite.Make(width, height)) return;
+    if (!onBlack.Make(nw, nh) || !onWhite.Make(nw, nh)) return;
     onBlack.FillWith(0);
     onWhite.FillWith(0x00FFFFFF);
-    DrawIconEx(onBlack.Dc(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-    DrawIconEx(onWhite.Dc(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+    DrawIconEx(onBlack.Dc(), x - need.left, y - need.top, icon, width, height, 0, nullptr, DI_NORMAL);
+    DrawIconEx(onWhite.Dc(), x - need.left, y - need.top, icon, width, height, 0, nullptr, DI_NORMAL);
     DWORD* black = onBlack.Bits();
     const DWORD* white = onWhite.Bits();
     std::vector<int> alpha(static_cast<size_t>(onBlack.Count()));
@@ -552,23 +700,28 @@ void GDrawEffects::DrawIconEffect(HDC dc, int x, int y, int width, int height, H
         black[k] = color;
     }
     if ((flags & (kShadow | kGradientShadow)) && (shadow.offsetX || shadow.offsetY))
-        ShadeByCoverage(dc, x + shadow.offsetX, y + shadow.offsetY, width, height, alpha,
+        ShadeByCoverage(dc, need.left + shadow.offsetX, need.top + shadow.offsetY, nw, nh, alpha,
                         (flags & kGradientShadow) != 0, shadow.depthX, shadow.depthY, shadow.color);
 
+    const RECT shown = Visible(dc, RECT{x, y, x + width, y + height});
+    const int sw = shown.right - shown.left, sh = shown.bottom - shown.top;
     Surface back;
-    if (!back.Make(width, height)) return;
-    BitBlt(back.Dc(), 0, 0, width, height, dc, x, y, SRCCOPY);
+    if (!back.Make(sw, sh)) return;
+    BitBlt(back.Dc(), 0, 0, sw, sh, dc, shown.left, shown.top, SRCCOPY);
     DWORD* b = back.Bits();
-    for (int k = 0; k < back.Count(); ++k) {
-        if (!alpha[k]) continue;
-        DWORD out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int d = (b[k] >> shift) & 0xFF, s = (black[k] >> shift) & 0xFF;
-            out |= static_cast<DWORD>(d + (s - d) * alpha[k] / 255) << shift;
+    for (int j = 0; j < sh; ++j)
+        for (int i = 0; i < sw; ++i) {
+            const size_t k = static_cast<size_t>(shown.top - need.top + j) * nw + (shown.left - need.left + i);
+            if (!alpha[k]) continue;
+            DWORD& target = b[static_cast<size_t>(j) * sw + i];
+            DWORD out = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int d = (target >> shift) & 0xFF, s = (black[k] >> shift) & 0xFF;
+                out |= static_cast<DWORD>(d + (s - d) * alpha[k] / 255) << shift;
+            }
+            target = out;
         }
-        b[k] = out;
-    }
-    BitBlt(dc, x, y, width, height, back.Dc(), 0, 0, SRCCOPY);
+    BitBlt(dc, shown.left, shown.top, sw, sh, back.Dc(), 0, 0, SRCCOPY);
 }
 
 HICON GDrawEffects::ScaleIcon(HICON icon, int width, int height) {

@@ -58,6 +58,20 @@ public:
     // Line styles.
     enum LineStyle { kNoLine = 0, kSolidLine = 1, kDashed = 2, kDotted = 3, kDashDot = 4, kDashDotDot = 5, kDouble = 6 };
 
+    // Bounds of what is drawn: coordinates are taken into +-kMaxCoord, line
+    // widths into kMaxLineWidth, and no work surface or texture is larger
+    // than kMaxArea pixels. Every routine works only on the part of its
+    // rectangle that the DC's clip box shows, so a rectangle far larger than
+    // the DC costs what the DC shows.
+    static constexpr int kMaxCoord = 1 << 22;
+    static constexpr int kMaxLineWidth = 4096;
+    static constexpr int64_t kMaxArea = int64_t{1} << 26;
+    // What the DC shows: its clip box; a DC that reports none (under wine, a
+    // metafile DC without a clip region) counts as showing 0, 0 to
+    // kUnknownClip, kUnknownClip.
+    static constexpr int kUnknownClip = 4096;
+    static RECT ClipBox(HDC dc);
+
     GDrawEffects() = default;
     virtual ~GDrawEffects() = default;
     GDrawEffects(const GDrawEffects&) = delete;
@@ -70,21 +84,33 @@ public:
     // the start colour and the last the end colour); 7..15 the texture of
     // MakeEffectBitmap drawn at the rectangle's top-left corner; 0 and every
     // other value colour 1. granularity and coloring go to the texture.
+    // Of a texture only the part that the DC shows is rendered (the same
+    // pixels as there in the whole texture), and the working DIB is emptied
+    // after it is drawn.
     void FillEffect(HDC dc, int effect, const RECT& rect, COLORREF color1, COLORREF color2, COLORREF color3,
                     BYTE granularity = 5, int coloring = 0);
 
     // Renders texture 7..15 of width x height as an 8-bit image into dib.
     // The palette runs from color1 (entry 0) to color2 (entry 255), or with
-    // coloring not 0 from color1 through color2 (entry 128) to color3. Noise
-    // of the granularity is added to each texel (0: no noise). Any other
+    // coloring not 0 from color1 through color2 (entry 128) to color3. The
+    // shades (8 diagonal, 9 across, 10 down) and the bumps add a cubic
+    // profile, t * t * t / 16384 of the position t in -128..128, to the
+    // middle entry 128; a shade runs from entry 0 at its start to 255 at its
+    // end. Noise of the granularity is then added to each texel (0: no
+    // noise). Any other
     // effect gives the plain noise texture. The generator starts from the
     // seed at each call: the same arguments give the same picture.
     // False when the DIB cannot be made.
     bool MakeEffectBitmap(GDib& dib, int effect, int width, int height, BYTE granularity, COLORREF color1,
                           COLORREF color2, COLORREF color3, int coloring = 0);
+    // Only window (in texture coordinates, taken into 0, 0, width, height) of
+    // the width x height texture, into a DIB of the window's size. False,
+    // with dib empty, for an empty window or one above kMaxArea.
+    bool MakeEffectBitmap(GDib& dib, int effect, int width, int height, const RECT& window, BYTE granularity,
+                          COLORREF color1, COLORREF color2, COLORREF color3, int coloring = 0);
     void SetSeed(uint32_t seed) { seed_ = seed; }
     uint32_t GetSeed() const { return seed_; }
-    // The working DIB of the textures.
+    // The working DIB of the textures (empty between draws).
     GDib& GetDib() { return dib_; }
 
     // ---- Blending and image effects -------------------------------------------

@@ -33,6 +33,7 @@ GHtmlDrawer::GHtmlDrawer() {
 }
 
 GHtmlDrawer::~GHtmlDrawer() {
+    ReleaseImages();
     SetResourceDll(nullptr);  // only a library the drawer loaded
     SetImageList(nullptr, 0, 0, 0, 0);
     ReleaseLinkCursor();
@@ -48,7 +49,8 @@ SIZE GHtmlDrawer::MeasureText(HDC dc, const std::string& text) {
 }
 
 void GHtmlDrawer::Draw(HDC dc, const std::string& text, const RECT& rect) {
-    RECT area = rect;
+    const auto coord = [](LONG v) { return std::clamp<LONG>(v, -kMaxCoord, kMaxCoord); };
+    RECT area{coord(rect.left), coord(rect.top), coord(rect.right), coord(rect.bottom)};
     --area.right;
     --area.bottom;
     Render(dc, text, area, true);
@@ -74,7 +76,10 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     lineIndex_ = 0;
     tableIndex_ = 0;
     tableCounter_ = -1;
+    tableCellsLeft_ = kMaxTableCells;
     linkCounter_ = -1;
+    if (drawing) clip_ = GDrawEffects::ClipBox(dc);
+    ReleaseImages();
     styleStack_.clear();
     ResetStyle();
     ApplyStyle("body", style_);
@@ -90,26 +95,23 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     SelectFont(dc);
 
     // Text pieces between tables, and the tables ("<table" up to its
-    // matching "</table>").
-    int width = 0, height = 0;
+    // matching "</table>"), each a range of the text.
+    int width = 0;
+    LONG height = 0;
+    const auto add = [&](const SIZE& size) {
+        width = std::max(width, static_cast<int>(size.cx));
+        Advance(height, size.cy);
+        if (drawing) Advance(rect.top, size.cy);
+    };
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t table = text.find("<table", pos);
-        const std::string piece = text.substr(pos, table == std::string::npos ? std::string::npos : table - pos);
-        SIZE size{0, 0};
-        if (!piece.empty()) {
-            size = DrawLine(dc, piece, rect, drawing);
-            width = std::max(width, static_cast<int>(size.cx));
-            height += size.cy;
-            if (drawing) rect.top += size.cy;
-        }
-        if (table == std::string::npos) break;
+        const size_t found = text.find("<table", pos);
+        const size_t table = found == std::string::npos ? text.size() : found;
+        if (table > pos) add(DrawLine(text, pos, table, rect, drawing));
+        if (table == text.size()) break;
         size_t end = table;
-        SkipTable(text, end);
-        size = DrawTable(dc, text.substr(table, end - table), rect, drawing);
-        width = std::max(width, static_cast<int>(size.cx));
-        height += size.cy;
-        if (drawing) rect.top += size.cy;
+        SkipTable(text, end, text.size());
+        add(DrawTable(text, table, end, rect, drawing, 1));
         pos = end;
     }
 
@@ -118,6 +120,7 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     SetTextColor(dc, savedTextColor_);
     if (savedFont_) SelectObject(dc, savedFont_);
     styleStack_.clear();
+    ReleaseImages();
     font_.reset();  // selected out just above
     savedFont_ = nullptr;
     // The DC is the caller's: nothing of it is kept past the render.
@@ -127,7 +130,11 @@ SIZE GHtmlDrawer::Render(HDC dc, const std::string& text, RECT rect, bool drawin
     return result;
 }
 
-SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool drawing) {
+void GHtmlDrawer::Advance(LONG& coord, int64_t delta) {
+    coord = static_cast<LONG>(std::clamp<int64_t>(int64_t{coord} + delta, -kMaxCoord, kMaxCoord));
+}
+
+SIZE GHtmlDrawer::DrawLine(const std::string& whole, size_t begin, size_t end, const RECT& area, bool drawing) {
     // Drawn on dc_, the render's DC.
     area_ = area;
     resultWidth_ = 0;
@@ -135,7 +142,11 @@ SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool
     const int firstLine = lineIndex_;
     pos_ = POINT{area.left, area.top};
 
-    const std::string text = "<body>" + piece + "</body>";
+    // A copy of the piece only: every character of the text is in one piece
+    // of each pass at most.
+    std::string text = "<body>";
+    text.append(whole, begin, end - begin);
+    text += "</body>";
     BeginLine(drawing);
     size_t at = 0;
     std::string run, tag;
@@ -151,7 +162,7 @@ SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool
         if (static_cast<size_t>(lineIndex_) >= lines_.size()) lines_.resize(lineIndex_ + 1);
         lines_[lineIndex_] = line_;
     }
-    pos_.y += line_.height;
+    Advance(pos_.y, line_.height);
     ++lineIndex_;
     BeginLine(drawing);
     resultHeight_ = pos_.y - area_.top;
@@ -159,7 +170,9 @@ SIZE GHtmlDrawer::DrawLine(HDC, const std::string& piece, const RECT& area, bool
     // Rules given in percent take their share of the widest line.
     for (int i = firstLine; i < lineIndex_ && static_cast<size_t>(i) < lines_.size(); ++i) {
         const HtmlLineInfo& l = lines_[i];
-        if (l.percent) resultWidth_ = std::max(resultWidth_, l.width + l.percent * resultWidth_ / 100);
+        if (l.percent)
+            resultWidth_ = std::max<int>(
+                resultWidth_, std::min<int64_t>(l.width + int64_t{l.percent} * resultWidth_ / 100, kMaxCoord));
     }
     return SIZE{resultWidth_, resultHeight_};
 }
@@ -175,7 +188,9 @@ void GHtmlDrawer::BeginLine(bool drawing) {
     // Past the recorded lines (a text that was not measured): the left
     // edge and no height.
     line_ = static_cast<size_t>(lineIndex_) < lines_.size() ? lines_[lineIndex_] : HtmlLineInfo();
-    if (line_.percent) line_.width += line_.percent * (area_.right - area_.left) / 100;
+    if (line_.percent)
+        line_.width = static_cast<int>(
+            std::min<int64_t>(line_.width + int64_t{line_.percent} * (area_.right - area_.left) / 100, kMaxCoord));
     pos_.x = GetLineStartX();
 }
 
@@ -196,7 +211,7 @@ void GHtmlDrawer::NewLine(int count, bool drawing) {
         if (static_cast<size_t>(lineIndex_) >= lines_.size()) lines_.resize(lineIndex_ + 1);
         lines_[lineIndex_] = line_;
     }
-    pos_.y += count * line_.height;
+    Advance(pos_.y, int64_t{count} * line_.height);
     ++lineIndex_;
     pos_.x = area_.left;
     BeginLine(drawing);
@@ -207,9 +222,9 @@ void GHtmlDrawer::NextTabStop(int count) {
     int r = (pos_.x - area_.left) % stop;
     if (r < 0) r += stop;
     if (r == 0)
-        pos_.x += std::max(count, 1) * stop;
+        Advance(pos_.x, int64_t{std::max(count, 1)} * stop);
     else
-        pos_.x += stop - r + std::max(count - 1, 0) * stop;
+        Advance(pos_.x, stop - r + int64_t{std::max(count - 1, 0)} * stop);
 }
 
 int GHtmlDrawer::PlaceText(int height, bool drawing) {
@@ -263,6 +278,12 @@ void GHtmlDrawer::DoText(const std::string& original, bool drawing) {
         const int y = PlaceText(size.cy, true);
         RECT rect{pos_.x, y, pos_.x + size.cx, y + size.cy};
         if (style_.linkKind) AddLinkArea(rect);
+        RECT shown{};
+        // What the DC does not show is not drawn at all.
+        if (!IntersectRect(&shown, &rect, &clip_)) {
+            Advance(pos_.x, size.cx);
+            return;
+        }
         DrawWideText(dc_, run, &rect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
         if (style_.overline) {
             const int thickness = style_.fontWeight >= 700 ? 2 : 1;
@@ -277,14 +298,14 @@ void GHtmlDrawer::DoText(const std::string& original, bool drawing) {
             }
         }
     }
-    pos_.x += size.cx;
+    Advance(pos_.x, size.cx);
 }
 
 void GHtmlDrawer::DoRule(const std::string& tag, size_t pos, bool drawing) {
     HtmlStyle rule = style_;
     rule.borderWidth = 1;
     ApplyStyle("hr", rule);
-    int thickness = rule.borderWidth;
+    int thickness = std::clamp(rule.borderWidth, 0, kMaxLength);
     COLORREF color = rule.textColor;
     int width = 100;
     bool percent = true;
@@ -292,10 +313,10 @@ void GHtmlDrawer::DoRule(const std::string& tag, size_t pos, bool drawing) {
         const std::string name = ReadAttributeName(tag, pos);
         const std::string value = ReadValue(tag, pos, '=', " ");
         if (name == "width") {
-            width = ParseLength(value, 100);
+            width = std::clamp(ParseLength(value, 100), 0, kMaxLength);
             percent = IsPercent(value) || value.empty();
         } else if (name == "size") {
-            thickness = ParseLength(value, thickness);
+            thickness = std::clamp(ParseLength(value, thickness), 0, kMaxLength);
         } else if (name == "color") {
             color = ParseColor(value, color);
         }
@@ -304,15 +325,15 @@ void GHtmlDrawer::DoRule(const std::string& tag, size_t pos, bool drawing) {
         line_.height = std::max(line_.height, thickness + 8);
         line_.alignment = style_.horizontalAlign;
         if (percent)
-            line_.percent += width;
+            line_.percent = std::min(line_.percent + width, kMaxCoord);
         else
-            pos_.x += width;
+            Advance(pos_.x, width);
         return;
     }
-    if (percent) width = width * (area_.right - area_.left) / 100;
+    if (percent) width = static_cast<int>(std::min<int64_t>(int64_t{width} * (area_.right - area_.left) / 100, kMaxCoord));
     const int y = pos_.y + line_.height / 2;
     drawManager_.DrawLine(dc_, POINT{pos_.x, y}, POINT{pos_.x + width, y}, color, GDrawEffects::kSolidLine, thickness);
-    pos_.x += width;
+    Advance(pos_.x, width);
 }
 
 // ---- Fonts and text -------------------------------------------------------------------
@@ -491,10 +512,10 @@ void GHtmlDrawer::SetLinkCursor(HCURSOR cursor) {
 void GHtmlDrawer::SetShadow(int offsetX, int offsetY, int darkness, int gradient, int blurX, int blurY) {
     shadowDarkness_ = std::clamp(darkness, 0, 100);
     shadowGradient_ = gradient;
-    shadow_.offsetX = offsetX;
-    shadow_.offsetY = offsetY;
-    shadow_.depthX = blurX;
-    shadow_.depthY = blurY;
+    shadow_.offsetX = std::clamp(offsetX, -kMaxLength, kMaxLength);
+    shadow_.offsetY = std::clamp(offsetY, -kMaxLength, kMaxLength);
+    shadow_.depthX = std::clamp(blurX, 0, kMaxLength);
+    shadow_.depthY = std::clamp(blurY, 0, kMaxLength);
     const int grey = (255 * (100 - shadowDarkness_) + 50) / 100;
     shadow_.color = RGB(grey, grey, grey);
 }

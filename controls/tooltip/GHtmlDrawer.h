@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,29 @@
 
 class GHtmlDrawer {
 public:
+    // Limits that keep one measure-and-draw within what a tip can show,
+    // whatever the text asks for (a text may come from a catalog or a help
+    // file the product does not control):
+    // - every length, size, percentage and "br"/"t" count is taken into
+    //   0..kMaxLength (pixels, as images are held to 4096) and font sizes
+    //   into 0..kMaxFontSize; positions and sizes of the layout into
+    //   +-kMaxCoord, so no sum or product of them can overflow;
+    // - tables nest kMaxTableDepth deep; a table deeper than that is laid
+    //   out as text (its cells' texts run on, its table tags ignored);
+    // - the tables of one text have kMaxTableCells cells between them; a
+    //   table that would pass it is laid out as an empty table;
+    // - kMaxStyleDepth tags may be open at once; an opening tag beyond that
+    //   is ignored;
+    // - a pass loads each image source once and at most kMaxImageLoads of
+    //   them; images past that take no room, as images that do not load.
+    static constexpr int kMaxLength = 4096;
+    static constexpr int kMaxFontSize = 1024;
+    static constexpr int kMaxCoord = GDrawEffects::kMaxCoord;
+    static constexpr int kMaxTableDepth = 16;
+    static constexpr int kMaxTableCells = 1 << 16;
+    static constexpr size_t kMaxStyleDepth = 256;
+    static constexpr size_t kMaxImageLoads = 64;
+
     GHtmlDrawer();
     virtual ~GHtmlDrawer();
     GHtmlDrawer(const GHtmlDrawer&) = delete;
@@ -264,17 +288,26 @@ public:
 
 private:
     // ---- The passes ----
+    // Every level works on a range [begin, end) of the one text.
     SIZE Render(HDC dc, const std::string& text, RECT rect, bool drawing);
-    SIZE DrawLine(HDC dc, const std::string& piece, const RECT& area, bool drawing);
-    // A table piece ("<table" up to its matching end) in area.
-    SIZE DrawTable(HDC dc, const std::string& table, const RECT& area, bool drawing);
+    // A text piece in area.
+    SIZE DrawLine(const std::string& text, size_t begin, size_t end, const RECT& area, bool drawing);
+    // A table ("<table" up to its matching end) in area, nested depth deep
+    // (1 for a table outside any other).
+    SIZE DrawTable(const std::string& text, size_t begin, size_t end, const RECT& area, bool drawing, int depth);
     // The rows of a table from pos; cells of each row by DrawTableCell.
     struct TableLayout;
-    void DrawTableRows(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, bool drawing);
-    void DrawTableCell(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, int row, int& column,
-                       bool drawing);
+    void DrawTableRows(size_t& pos, TableLayout& layout, bool drawing);
+    void DrawTableCell(size_t& pos, TableLayout& layout, int row, int& column, bool drawing);
     void ShareTableSizes(TableLayout& layout);
-    void SkipTableFrom(const std::string& text, size_t& pos, int depth) const;
+    bool GetNextToken(const std::string& text, size_t& pos, size_t end, std::string& run, std::string& tag) const;
+    void SkipTable(const std::string& text, size_t& pos, size_t end) const;
+    void SkipTableFrom(const std::string& text, size_t& pos, size_t end, int depth) const;
+    SIZE GetTableSize(const std::string& text, size_t begin, size_t end);
+    // Moves coord by delta, within +-kMaxCoord.
+    static void Advance(LONG& coord, int64_t delta);
+    // Takes the lengths of a style into their limits.
+    static void BoundStyle(HtmlStyle& style);
     // "bmp", "icon", "ilst" and "string" at the current position.
     void DrawImageTag(const std::string& name, const std::string& tag, size_t pos, bool drawing);
     // Places an item of w x h (grown by the shadow offsets when it has a
@@ -282,6 +315,12 @@ private:
     void PlaceImageItem(int w, int h, const HtmlImageAttrs& attrs, bool drawing,
                         const std::function<void(int x, int y, int flags)>& draw);
     void DrawTableBackground(HDC dc, const std::string& value, const RECT& rect);
+    // The image of key, loaded by load the first time a pass asks for it
+    // (null when it does not load, or when the pass has loaded
+    // kMaxImageLoads sources); destroyed by ReleaseImages at the end of the
+    // pass.
+    HANDLE LoadImageOnce(const std::string& key, bool icon, const std::function<HANDLE()>& load);
+    void ReleaseImages();
     HMODULE LoadDataLibrary(const std::string& name) const;
     void DoTag(const std::string& tagText, bool drawing);
     void DoRule(const std::string& tag, size_t pos, bool drawing);
@@ -336,6 +375,8 @@ private:
     int lineIndex_ = 0;
     int tableIndex_ = 0;
     int tableCounter_ = -1;
+    int64_t tableCellsLeft_ = kMaxTableCells;  // of this text's tables
+    RECT clip_{};  // drawing: what the DC shows
     RECT area_{};
     POINT pos_{};
     int hotLink_ = -2;
@@ -357,6 +398,11 @@ private:
     std::vector<std::vector<HtmlCellInfo>> tableCells_;
     std::vector<std::vector<int>> columnWidths_;  // by table ordinal
     std::vector<std::vector<int>> rowHeights_;
+    struct LoadedImage {
+        HANDLE handle;
+        bool icon;  // DestroyIcon, else DeleteObject
+    };
+    std::map<std::string, LoadedImage> images_;  // of the pass, by source
     HtmlColorNames colorNames_;
     std::map<std::string, std::string> styleRules_;
     ItemRecorder recorder_;

@@ -277,6 +277,26 @@ void GHtmlDrawer::ReadImageAttributes(const std::string& tag, size_t pos, HtmlIm
 
 // ---- The tags -----------------------------------------------------------------------
 
+HANDLE GHtmlDrawer::LoadImageOnce(const std::string& key, bool icon, const std::function<HANDLE()>& load) {
+    const auto found = images_.find(key);
+    if (found != images_.end()) return found->second.handle;
+    if (images_.size() >= kMaxImageLoads) return nullptr;  // takes no room, as an image that does not load
+    const HANDLE handle = load();
+    images_[key] = LoadedImage{handle, icon};
+    return handle;
+}
+
+void GHtmlDrawer::ReleaseImages() {
+    for (const auto& [key, image] : images_) {
+        if (!image.handle) continue;
+        if (image.icon)
+            DestroyIcon(static_cast<HICON>(image.handle));
+        else
+            DeleteObject(image.handle);
+    }
+    images_.clear();
+}
+
 void GHtmlDrawer::PlaceImageItem(int w, int h, const HtmlImageAttrs& attrs, bool drawing,
                                  const std::function<void(int x, int y, int flags)>& draw) {
     const int shadowFlags = GDrawEffects::kShadow | GDrawEffects::kGradientShadow;
@@ -291,11 +311,15 @@ void GHtmlDrawer::PlaceImageItem(int w, int h, const HtmlImageAttrs& attrs, bool
         const int y = PlaceImage(itemH, true);
         if (w && h) {
             const bool hot = style_.linkKind && linkCounter_ == hotLink_;
-            if (style_.linkKind) AddLinkArea(RECT{pos_.x, y, pos_.x + itemW, y + itemH});
-            draw(pos_.x, y, hot ? attrs.hotStyle : attrs.style);
+            const RECT item{pos_.x, y, pos_.x + itemW, y + itemH};
+            if (style_.linkKind) AddLinkArea(item);
+            // The shadow's blur reaches past the item.
+            RECT reach = item, shown{};
+            InflateRect(&reach, shadow_.depthX, shadow_.depthY);
+            if (IntersectRect(&shown, &reach, &clip_)) draw(pos_.x, y, hot ? attrs.hotStyle : attrs.style);
         }
     }
-    pos_.x += itemW;
+    Advance(pos_.x, itemW);
 }
 
 void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, size_t pos, bool drawing) {
@@ -333,17 +357,21 @@ void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, 
     ReadImageAttributes(tag, pos, attrs);
     const UINT idres = static_cast<UINT>(attrs.resourceId), iddll = static_cast<UINT>(attrs.dllResourceId);
 
+    // Each source is loaded once a pass (see LoadImageOnce).
+    const std::string source = idres                ? "r" + std::to_string(idres)
+                               : !attrs.file.empty() ? "f" + attrs.file
+                               : iddll               ? "d" + std::to_string(iddll) + ":" + attrs.library
+                                                     : std::string();
+
     if (name == "icon") {
         const int w = std::clamp(attrs.width, 0, kMaxImageSide), h = std::clamp(attrs.height, 0, kMaxImageSide);
-        OwnedIcon loaded;
         HICON icon = nullptr;
-        if (idres)
-            loaded.reset(LoadIconFromResource(idres, w, h));
-        else if (!attrs.file.empty())
-            loaded.reset(LoadIconFromFile(attrs.file, w, h));
-        else if (iddll)
-            loaded.reset(LoadIconFromDll(iddll, attrs.library, w, h));
-        icon = loaded.get();
+        if (!source.empty())
+            icon = static_cast<HICON>(LoadImageOnce("icon " + std::to_string(w) + "x" + std::to_string(h) + source, true, [&] {
+                if (idres) return LoadIconFromResource(idres, w, h);
+                if (!attrs.file.empty()) return LoadIconFromFile(attrs.file, w, h);
+                return LoadIconFromDll(iddll, attrs.library, w, h);
+            }));
         ICONINFO info{};
         if (!idres && attrs.file.empty() && !iddll && attrs.handle && GetIconInfo(static_cast<HICON>(attrs.handle), &info)) {
             if (info.hbmMask) DeleteObject(info.hbmMask);
@@ -360,26 +388,27 @@ void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, 
     }
 
     // "bmp" and "ilst" with a source: a bitmap.
-    OwnedGdiObject loaded;
-    if (idres)
-        loaded.reset(LoadBitmapFromResource(idres));
-    else if (!attrs.file.empty())
-        loaded.reset(LoadBitmapFromFile(attrs.file));
-    else if (iddll)
-        loaded.reset(LoadBitmapFromDll(iddll, attrs.library));
-    HBITMAP bitmap = static_cast<HBITMAP>(loaded.get());
-    if (!idres && attrs.file.empty() && !iddll && attrs.handle && GetObjectType(attrs.handle) == OBJ_BITMAP)
+    HBITMAP bitmap = nullptr;
+    if (!source.empty())
+        bitmap = static_cast<HBITMAP>(LoadImageOnce("bitmap " + source, false, [&] {
+            if (idres) return LoadBitmapFromResource(idres);
+            if (!attrs.file.empty()) return LoadBitmapFromFile(attrs.file);
+            return LoadBitmapFromDll(iddll, attrs.library);
+        }));
+    if (source.empty() && attrs.handle && GetObjectType(attrs.handle) == OBJ_BITMAP)
         bitmap = static_cast<HBITMAP>(attrs.handle);  // the caller's
 
     if (name == "ilst" && !bitmap) {
         if (idres || !attrs.file.empty() || iddll || attrs.handle) return;  // a source that did not load
         if (!imageList_ || attrs.index < 0 || attrs.index >= ImageList_GetImageCount(imageList_)) return;
-        OwnedIcon icon(ImageList_GetIcon(imageList_, attrs.index, ILD_NORMAL));
+        HICON icon = static_cast<HICON>(LoadImageOnce("list " + std::to_string(attrs.index), true, [&] {
+            return ImageList_GetIcon(imageList_, attrs.index, ILD_NORMAL);
+        }));
         if (!icon) return;
         const int w = Scaled(imageWidth_, attrs.width, attrs.widthPercent);
         const int h = Scaled(imageHeight_, attrs.height, attrs.heightPercent);
         PlaceImageItem(w, h, attrs, drawing, [&](int x, int y, int flags) {
-            drawManager_.DrawIconEffect(dc_, x, y, w, h, icon.get(), flags, shadow_);
+            drawManager_.DrawIconEffect(dc_, x, y, w, h, icon, flags, shadow_);
         });
         return;
     }
@@ -391,13 +420,15 @@ void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, 
         if (cx <= 0 || cy <= 0) return;
         const int columns = size.cx / cx, rows = size.cy / cy;
         if (columns <= 0 || rows <= 0 || attrs.index < 0 || int64_t{attrs.index} >= int64_t{columns} * rows) return;
-        OwnedGdiObject cell(CopyCell(bitmap, attrs.index % columns * cx, attrs.index / columns * cy, cx, cy));
+        const std::string strip = source.empty() ? "h" + std::to_string(reinterpret_cast<uintptr_t>(bitmap)) : source;
+        HBITMAP cell = static_cast<HBITMAP>(LoadImageOnce(
+            "cell " + std::to_string(attrs.index) + " " + std::to_string(cx) + "x" + std::to_string(cy) + strip, false,
+            [&] { return CopyCell(bitmap, attrs.index % columns * cx, attrs.index / columns * cy, cx, cy); }));
         if (!cell) return;
         const int w = Scaled(cx, attrs.width, attrs.widthPercent);
         const int h = Scaled(cy, attrs.height, attrs.heightPercent);
         PlaceImageItem(w, h, attrs, drawing, [&](int x, int y, int flags) {
-            drawManager_.DrawTransparentImage(dc_, x, y, w, h, static_cast<HBITMAP>(cell.get()), attrs.mask != 0,
-                                              attrs.maskColor, flags, shadow_);
+            drawManager_.DrawTransparentImage(dc_, x, y, w, h, cell, attrs.mask != 0, attrs.maskColor, flags, shadow_);
         });
         return;
     }
@@ -412,7 +443,10 @@ void GHtmlDrawer::DrawImageTag(const std::string& name, const std::string& tag, 
 // ---- Table backgrounds --------------------------------------------------------------
 
 void GHtmlDrawer::DrawTableBackground(HDC dc, const std::string& value, const RECT& rect) {
-    if (value.size() <= 5) return;
+    // Nothing is loaded for a table the DC does not show.
+    const RECT clip = GDrawEffects::ClipBox(dc);
+    RECT shown{};
+    if (value.size() <= 5 || !IntersectRect(&shown, &rect, &clip)) return;
     size_t pos = 0;
     if (!FindIdentifier(value, pos)) return;
     const size_t start = pos;
@@ -429,14 +463,35 @@ void GHtmlDrawer::DrawTableBackground(HDC dc, const std::string& value, const RE
     if (!bitmap) return;
     const SIZE size = GDrawEffects::GetBitmapSize(static_cast<HBITMAP>(bitmap.get()));
     if (size.cx <= 0 || size.cy <= 0) return;
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return;
-    HGDIOBJ old = SelectObject(memory, bitmap.get());
-    // Tiled from the top left corner; the last row and column are cut.
-    for (int y = rect.top; y < rect.bottom; y += size.cy)
-        for (int x = rect.left; x < rect.right; x += size.cx)
-            BitBlt(dc, x, y, std::min<int>(size.cx, rect.right - x), std::min<int>(size.cy, rect.bottom - y), memory, 0, 0,
-                   SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    // Tiled from the top left corner; the last row and column are cut. Only
+    // the tiles the DC shows are drawn, from a tile of the bitmap repeated
+    // to at least 256 pixels a side, so a small bitmap is not a blit per
+    // pixel.
+    const int tileW = static_cast<int>(size.cx * ((255 + size.cx) / size.cx));
+    const int tileH = static_cast<int>(size.cy * ((255 + size.cy) / size.cy));
+    const bool repeat = tileW != size.cx || tileH != size.cy;
+    // Memory DCs of the screen, not of dc: a metafile's would not take the
+    // bitmap, which then could not be deleted.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldMemory = memory ? SelectObject(memory, bitmap.get()) : nullptr;
+    HDC tile = repeat ? CreateCompatibleDC(nullptr) : memory;
+    OwnedGdiObject tiles(repeat && oldMemory ? CreateCompatibleBitmap(memory, tileW, tileH) : nullptr);
+    HGDIOBJ oldTile = repeat && tile && tiles ? SelectObject(tile, tiles.get()) : nullptr;
+    if (oldMemory && (!repeat || oldTile)) {
+        if (repeat) {
+            BitBlt(tile, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+            for (int w = size.cx; w < tileW; w *= 2) BitBlt(tile, w, 0, std::min(w, tileW - w), size.cy, tile, 0, 0, SRCCOPY);
+            for (int h = size.cy; h < tileH; h *= 2) BitBlt(tile, 0, h, tileW, std::min(h, tileH - h), tile, 0, 0, SRCCOPY);
+        }
+        const int firstX = rect.left + (shown.left - rect.left) / tileW * tileW;
+        const int firstY = rect.top + (shown.top - rect.top) / tileH * tileH;
+        for (int y = firstY; y < shown.bottom; y += tileH)
+            for (int x = firstX; x < shown.right; x += tileW)
+                BitBlt(dc, x, y, std::min<int>(tileW, rect.right - x), std::min<int>(tileH, rect.bottom - y), tile, 0, 0,
+                       SRCCOPY);
+    }
+    if (oldTile) SelectObject(tile, oldTile);
+    if (oldMemory) SelectObject(memory, oldMemory);
+    if (repeat && tile) DeleteDC(tile);
+    if (memory) DeleteDC(memory);
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -31,6 +32,16 @@ std::string Lower(std::string text) {
 // read up to the first character that does not fit; 0 for none.
 unsigned long CNumber(const std::string& text) { return strtoul(text.c_str(), nullptr, 0); }
 
+// Every number a length gives is within +-kMaxNumber (resource ids and
+// indexes fit; pixel uses take it further into their own limits).
+constexpr long long kMaxNumber = 0xFFFF;
+
+int Bounded(double v) { return static_cast<int>(std::llround(std::clamp<double>(v, -kMaxNumber, kMaxNumber))); }
+int Bounded(long long v) { return static_cast<int>(std::clamp<long long>(v, -kMaxNumber, kMaxNumber)); }
+
+// A "br" or "t" count.
+int Count(const std::string& text) { return static_cast<int>(std::min<unsigned long>(CNumber(text), GHtmlDrawer::kMaxLength)); }
+
 const int kHtmlFontSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 
 }  // namespace
@@ -38,10 +49,16 @@ const int kHtmlFontSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 // ---- Scanning ---------------------------------------------------------------------
 
 bool GHtmlDrawer::GetNextToken(const std::string& text, size_t& pos, std::string& run, std::string& tag) const {
+    return GetNextToken(text, pos, text.size(), run, tag);
+}
+
+bool GHtmlDrawer::GetNextToken(const std::string& text, size_t& pos, size_t end, std::string& run,
+                               std::string& tag) const {
     run.clear();
     tag.clear();
-    if (pos >= text.size()) return false;
-    while (pos < text.size()) {
+    end = std::min(end, text.size());
+    if (pos >= end) return false;
+    while (pos < end) {
         const char c = text[pos];
         if (c == '\n' || c == '\r' || c == '\t') {
             ++pos;
@@ -54,22 +71,22 @@ bool GHtmlDrawer::GetNextToken(const std::string& text, size_t& pos, std::string
             ++pos;
             continue;
         }
-        if (pos + 1 >= text.size() || text[pos + 1] == '<') {
+        if (pos + 1 >= end || text[pos + 1] == '<') {
             run += '<';
             pos += 2;
             continue;
         }
-        const size_t end = text.find('>', pos + 1);
-        if (end == std::string::npos) {
-            tag = text.substr(pos + 1);
-            pos = text.size();
-        } else {
+        const size_t close = std::string_view(text.data(), end).find('>', pos + 1);
+        if (close == std::string_view::npos) {
             tag = text.substr(pos + 1, end - pos - 1);
-            pos = end + 1;
+            pos = end;
+        } else {
+            tag = text.substr(pos + 1, close - pos - 1);
+            pos = close + 1;
         }
         return true;
     }
-    pos = std::min(pos, text.size());
+    pos = std::min(pos, end);
     return true;
 }
 
@@ -139,26 +156,27 @@ int GHtmlDrawer::ParseLength(const std::string& value, int fallback, bool htmlSi
     if (value.empty()) return fallback;
     if (IsPercent(value)) {
         const long n = strtol(value.c_str(), nullptr, 10);
-        return static_cast<int>(std::lround(static_cast<double>(fallback) * n / 100.0));
+        return Bounded(static_cast<double>(fallback) * n / 100.0);
     }
     std::string v = value;
     if (v[0] == '+' || v[0] == '-') v.erase(0, 1);
     if (v.size() >= 2) {
         const std::string unit = v.substr(v.size() - 2);
+        // strtol holds n to 32 bits, so every product below fits 64.
         const long long n = strtol(v.c_str(), nullptr, 10);  // digits after a point are lost
         const long long dpi = PixelsPerInch();
-        if (unit == "px") return static_cast<int>(n);
-        if (unit == "ex") return static_cast<int>(n * XHeight());
-        if (unit == "em") return static_cast<int>(n * metrics_.tmHeight);
-        if (unit == "in") return static_cast<int>(n * dpi);
-        if (unit == "cm") return static_cast<int>(static_cast<double>(n * dpi) / 2.54);
-        if (unit == "mm") return static_cast<int>(static_cast<double>(n * dpi) / 25.4);
-        if (unit == "pt") return static_cast<int>(n * dpi / 72);
-        if (unit == "pc") return static_cast<int>(n * dpi / 6);
+        if (unit == "px") return Bounded(n);
+        if (unit == "ex") return Bounded(n * XHeight());
+        if (unit == "em") return Bounded(n * metrics_.tmHeight);
+        if (unit == "in") return Bounded(n * dpi);
+        if (unit == "cm") return Bounded(std::trunc(static_cast<double>(n * dpi) / 2.54));
+        if (unit == "mm") return Bounded(std::trunc(static_cast<double>(n * dpi) / 25.4));
+        if (unit == "pt") return Bounded(n * dpi / 72);
+        if (unit == "pc") return Bounded(n * dpi / 6);
     }
     const unsigned long n = CNumber(v);
     if (htmlSizes && n >= 1 && n <= 7) return kHtmlFontSizes[n - 1];
-    return static_cast<int>(n);
+    return Bounded(static_cast<long long>(n));
 }
 
 COLORREF GHtmlDrawer::ParseColor(const std::string& value, COLORREF fallback) const {
@@ -189,7 +207,7 @@ int GHtmlDrawer::ParseFontWeight(const std::string& value) {
     if (value == "bold") return 700;
     if (value == "bolder") return 900;
     if (value == "lighter") return 100;
-    return atoi(value.c_str());
+    return static_cast<int>(std::clamp<long>(strtol(value.c_str(), nullptr, 10), 0, 1000));
 }
 
 int GHtmlDrawer::ParseFontStyle(const std::string& value, int fallback) {
@@ -397,6 +415,16 @@ void GHtmlDrawer::ParseStyle(const std::string& declarations, HtmlStyle& style) 
             style.paddingBottom = ParseLength(value, style.paddingBottom);
         }
     }
+    BoundStyle(style);
+}
+
+void GHtmlDrawer::BoundStyle(HtmlStyle& style) {
+    style.fontSize = std::clamp(style.fontSize, 0, kMaxFontSize);
+    style.fontWeight = std::clamp(style.fontWeight, 0, 1000);
+    style.borderWidth = std::clamp(style.borderWidth, 0, kMaxLength);
+    for (int* length : {&style.marginLeft, &style.marginRight, &style.marginTop, &style.marginBottom,
+                        &style.paddingLeft, &style.paddingRight, &style.paddingTop, &style.paddingBottom})
+        *length = std::clamp(*length, 0, kMaxLength);
 }
 
 // ---- Tags -----------------------------------------------------------------------------
@@ -438,6 +466,7 @@ void GHtmlDrawer::ReadFontAttributes(const std::string& tag, size_t pos) {
             }
         }
     }
+    BoundStyle(style_);
 }
 
 void GHtmlDrawer::DoTag(const std::string& tagText, bool drawing) {
@@ -451,7 +480,7 @@ void GHtmlDrawer::DoTag(const std::string& tagText, bool drawing) {
     // Tags that act alike open or closed.
     if (name == "br" || name == "t") {
         const std::string value = ReadValue(tag, pos, '=', kBlanks);
-        const int count = static_cast<int>(CNumber(value));
+        const int count = Count(value);
         if (name == "br")
             NewLine(count ? count : 1, drawing);
         else
@@ -513,6 +542,7 @@ void GHtmlDrawer::DoTag(const std::string& tagText, bool drawing) {
             if (PushPopStyle("span", true)) SelectFont(dc_);
             return;
         }
+        if (styleStack_.size() >= kMaxStyleDepth) return;
         // Only a first attribute "class" opens a span.
         if (!FindIdentifier(tag, pos)) return;
         if (ReadAttributeName(tag, pos) != "class") return;
@@ -527,6 +557,7 @@ void GHtmlDrawer::DoTag(const std::string& tagText, bool drawing) {
         if (PushPopStyle(found->styleName, true)) SelectFont(dc_);
         return;
     }
+    if (styleStack_.size() >= kMaxStyleDepth) return;  // too many open: ignored
     PushPopStyle(found->styleName, false);
     const std::string styleName = found->styleName;
     if (name == "b") {

@@ -7,15 +7,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 
 namespace {
 
 const char kBlanks[] = " ";
 
-// Larger grids are laid out as empty tables: the grid is kept for the whole
-// render and a text of a few kilobytes could otherwise ask for gigabytes.
-constexpr int64_t kMaxTableCells = 1 << 20;
 
 std::string Lower(std::string text) {
     if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
@@ -26,9 +24,47 @@ std::string Lower(std::string text) {
 int BorderFactor(const HtmlStyle& style) { return style.borderStyle == GDrawEffects::kDouble ? 3 : 1; }
 
 int Sum(const std::vector<int>& sizes, size_t from, size_t to) {
-    int sum = 0;
+    int64_t sum = 0;
     for (size_t i = from; i < to && i < sizes.size(); ++i) sum += sizes[i];
-    return sum;
+    return static_cast<int>(std::clamp<int64_t>(sum, -GHtmlDrawer::kMaxCoord, GHtmlDrawer::kMaxCoord));
+}
+
+// Sums of sizes[0..i) for i = 0..n, each within the layout's coordinates.
+std::vector<int> Starts(const std::vector<int>& sizes) {
+    std::vector<int> starts(sizes.size() + 1, 0);
+    int64_t sum = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        sum = std::clamp<int64_t>(sum + sizes[i], -GHtmlDrawer::kMaxCoord, GHtmlDrawer::kMaxCoord);
+        starts[i + 1] = static_cast<int>(sum);
+    }
+    return starts;
+}
+
+// The next "<" + name in [pos, end), or end; each search remembers where it
+// looked, so a level that asks again from further on (as the rows and cells
+// do) reads its range once, not once per row or cell.
+class TagSearch {
+public:
+    explicit TagSearch(const char* needle) : needle_(needle) {}
+    size_t Find(const std::string& text, size_t pos, size_t end) {
+        if (valid_ && pos >= from_ && pos <= found_) return found_;
+        const size_t found = std::string_view(text.data(), end).find(needle_, std::min(pos, end));
+        from_ = pos;
+        found_ = found == std::string_view::npos ? end : found;
+        valid_ = true;
+        return found_;
+    }
+
+private:
+    std::string_view needle_;
+    bool valid_ = false;
+    size_t from_ = 0, found_ = 0;
+};
+
+// Past the next ">" in [pos, end), or end.
+size_t PastClose(const std::string& text, size_t pos, size_t end) {
+    const size_t found = std::string_view(text.data(), end).find('>', std::min(pos, end));
+    return found == std::string_view::npos ? end : found + 1;
 }
 
 // The first value of attribute name in a tag text; false when it has none.
@@ -49,6 +85,10 @@ bool FindAttribute(const std::string& tag, const char* name, std::string& value)
 }  // namespace
 
 struct GHtmlDrawer::TableLayout {
+    TableLayout(const std::string& t, size_t e, int d) : text(t), end(e), depth(d) {}
+    const std::string& text;  // the table is [its start, end) of it
+    size_t end;
+    int depth;
     size_t header = 0;  // index of the table's header entry in the grid
     int ordinal = 0;
     int columns = 0;
@@ -56,6 +96,8 @@ struct GHtmlDrawer::TableLayout {
     std::vector<int> widths;
     std::vector<int> heights;
     RECT box{};  // drawing: inside the table's border
+    std::vector<int> left, top;  // drawing: starts of the columns and rows in box
+    TagSearch tr{"<tr"}, tableEnd{"</table"}, td{"<td"}, trEnd{"</tr"}, tdEnd{"</td"}, table{"<table"};
 
     HtmlCellInfo* Cell(std::vector<std::vector<HtmlCellInfo>>& grid, int row, int column) const {
         if (row < 0 || row >= rows || column < 0 || column >= columns) return nullptr;
@@ -73,15 +115,17 @@ bool GHtmlDrawer::FindTag(const std::string& text, size_t& pos, const char* name
     return found != std::string::npos;
 }
 
-void GHtmlDrawer::SkipTable(const std::string& text, size_t& pos) const {
+void GHtmlDrawer::SkipTable(const std::string& text, size_t& pos) const { SkipTable(text, pos, text.size()); }
+
+void GHtmlDrawer::SkipTable(const std::string& text, size_t& pos, size_t end) const {
     std::string run, tag;
-    GetNextToken(text, pos, run, tag);  // the table's own tag
-    SkipTableFrom(text, pos, 1);
+    GetNextToken(text, pos, end, run, tag);  // the table's own tag
+    SkipTableFrom(text, pos, end, 1);
 }
 
-void GHtmlDrawer::SkipTableFrom(const std::string& text, size_t& pos, int depth) const {
+void GHtmlDrawer::SkipTableFrom(const std::string& text, size_t& pos, size_t end, int depth) const {
     std::string run, tag;
-    while (depth > 0 && GetNextToken(text, pos, run, tag)) {
+    while (depth > 0 && GetNextToken(text, pos, end, run, tag)) {
         size_t at = 0;
         const std::string name = ReadWord(Lower(tag), at);
         if (name == "table")
@@ -91,28 +135,29 @@ void GHtmlDrawer::SkipTableFrom(const std::string& text, size_t& pos, int depth)
     }
 }
 
-SIZE GHtmlDrawer::GetTableSize(const std::string& table) {
+SIZE GHtmlDrawer::GetTableSize(const std::string& table) { return GetTableSize(table, 0, table.size()); }
+
+SIZE GHtmlDrawer::GetTableSize(const std::string& table, size_t begin, size_t end) {
+    // Counts stop just past what any table may have.
     int columns = 0, rows = 0, rowColumns = 0;
-    size_t pos = 0;
+    size_t pos = begin;
     std::string run, tag;
-    GetNextToken(table, pos, run, tag);  // "<table"
-    while (GetNextToken(table, pos, run, tag)) {
+    GetNextToken(table, pos, end, run, tag);  // "<table"
+    while (GetNextToken(table, pos, end, run, tag)) {
         const std::string lower = Lower(tag);
         size_t at = 0;
         const std::string name = ReadWord(lower, at);
         if (name == "tr") {
-            ++rows;
+            rows = std::min(rows + 1, kMaxTableCells + 1);
             rowColumns = 0;
         } else if (name == "td") {
             std::string value;
-            if (FindAttribute(lower, "colspan", value))
-                rowColumns += std::max(0, ParseLength(value, 0));
-            else
-                ++rowColumns;
+            const int span = FindAttribute(lower, "colspan", value) ? std::max(0, ParseLength(value, 0)) : 1;
+            rowColumns = std::min(rowColumns + span, kMaxTableCells + 1);
         } else if (name == "/tr") {
             columns = std::max(columns, rowColumns);
         } else if (name == "table") {
-            SkipTableFrom(table, pos, 1);
+            SkipTableFrom(table, pos, end, 1);
         } else if (name == "/table") {
             break;
         }
@@ -123,15 +168,15 @@ SIZE GHtmlDrawer::GetTableSize(const std::string& table) {
 int GHtmlDrawer::GetTableWidth(const std::string& tag, int available, int needed, bool drawing) {
     std::string value;
     if (!FindAttribute(Lower(tag), "width", value)) return std::max(available, needed);
-    if (!IsPercent(value)) return std::max(ParseLength(value, needed), needed);
-    const int64_t p = ParseLength(value, 100);
+    if (!IsPercent(value)) return std::max(std::clamp(ParseLength(value, needed), 0, kMaxLength), needed);
+    const int64_t p = std::clamp(ParseLength(value, 100), 0, kMaxLength);
     if (p <= 0) return needed;
     int64_t width;
     if (!drawing)
         width = p <= 100 ? int64_t{needed} * 100 / p : int64_t{needed} * p / 100;
     else
         width = p < 100 ? int64_t{available} * p / 100 : available;
-    return static_cast<int>(std::clamp<int64_t>(width, needed, INT32_MAX / 2));
+    return static_cast<int>(std::clamp<int64_t>(width, needed, std::max(needed, kMaxCoord)));
 }
 
 SIZE GHtmlDrawer::ParseCellAttributes(const std::string& tagText, HtmlStyle& style) {
@@ -188,6 +233,7 @@ SIZE GHtmlDrawer::ParseCellAttributes(const std::string& tagText, HtmlStyle& sty
             style.backgroundImage = value;
         }
     }
+    BoundStyle(style);
     return span;
 }
 
@@ -201,17 +247,24 @@ std::vector<int> GHtmlDrawer::GetRowHeights(int n) const {
 
 // ---- Layout -------------------------------------------------------------------------
 
-SIZE GHtmlDrawer::DrawTable(HDC dc, const std::string& table, const RECT& area, bool drawing) {
-    TableLayout layout;
+SIZE GHtmlDrawer::DrawTable(const std::string& text, size_t begin, size_t end, const RECT& area, bool drawing,
+                            int depth) {
+    TableLayout layout(text, end, depth);
     layout.ordinal = ++tableCounter_;
     layout.header = static_cast<size_t>(tableIndex_);
     const size_t ordinal = static_cast<size_t>(layout.ordinal);
     bool grid = false;  // rows of cells follow the header
     if (!drawing) {
-        const SIZE size = GetTableSize(table);
+        const SIZE size = GetTableSize(text, begin, end);
         layout.columns = size.cx;
         layout.rows = size.cy;
-        if (int64_t{layout.columns} * layout.rows > kMaxTableCells) layout.columns = layout.rows = 0;
+        // The cells of all tables of the text come out of one budget: a
+        // grid that would pass it is laid out as an empty table.
+        const int64_t cells = int64_t{layout.columns} * layout.rows;
+        if (cells > tableCellsLeft_)
+            layout.columns = layout.rows = 0;
+        else
+            tableCellsLeft_ -= cells;
         HtmlCellInfo header;
         header.contentWidth = layout.columns;
         header.contentHeight = layout.rows;
@@ -259,9 +312,9 @@ SIZE GHtmlDrawer::DrawTable(HDC dc, const std::string& table, const RECT& area, 
     PushPopStyle("table", false);
     ResetStyle();
     ApplyStyle("table", style_);
-    size_t pos = 0;
+    size_t pos = begin;
     std::string run, tag;
-    GetNextToken(table, pos, run, tag);
+    GetNextToken(text, pos, end, run, tag);
     ParseCellAttributes(tag, style_);
     SelectFont(dc_);
     const HtmlStyle tableStyle = style_;
@@ -293,14 +346,15 @@ SIZE GHtmlDrawer::DrawTable(HDC dc, const std::string& table, const RECT& area, 
             layout.widths[0] += extra % layout.columns;
             for (int& w : layout.widths) w += extra / layout.columns;
         }
-        pos = std::min(pos, table.size());
-        DrawTableRows(dc, table, pos, layout, true);
+        layout.left = Starts(layout.widths);
+        layout.top = Starts(layout.heights);
+        DrawTableRows(pos, layout, true);
         PushPopStyle("table", true);
         SelectFont(dc_);
         return SIZE{areaWidth, box.bottom - box.top + 2 * border};
     }
 
-    DrawTableRows(dc, table, pos, layout, false);
+    DrawTableRows(pos, layout, false);
     ShareTableSizes(layout);
     columnWidths_[ordinal] = layout.widths;
     rowHeights_[ordinal] = layout.heights;
@@ -311,43 +365,38 @@ SIZE GHtmlDrawer::DrawTable(HDC dc, const std::string& table, const RECT& area, 
     return SIZE{width, height};
 }
 
-void GHtmlDrawer::DrawTableRows(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, bool drawing) {
+void GHtmlDrawer::DrawTableRows(size_t& pos, TableLayout& layout, bool drawing) {
+    const std::string& text = layout.text;
     std::string run, tag;
     for (int row = 0;; ++row) {
-        size_t tr = pos, end = pos;
-        FindTag(table, tr, "tr");
-        FindTag(table, end, "/table");
+        const size_t tr = layout.tr.Find(text, pos, layout.end), end = layout.tableEnd.Find(text, pos, layout.end);
         if (tr >= end) {
-            pos = table.find('>', end);
-            pos = pos == std::string::npos ? table.size() : pos + 1;
+            pos = PastClose(text, end, layout.end);
             return;
         }
         pos = tr;
         PushPopStyle("tr", false);
         ApplyStyle("tr", style_);
-        GetNextToken(table, pos, run, tag);
+        GetNextToken(text, pos, layout.end, run, tag);
         ParseCellAttributes(tag, style_);
         SelectFont(dc_);
 
         int column = 0;
         for (;;) {
-            size_t td = pos, close = pos;
-            FindTag(table, close, "/tr");
-            FindTag(table, td, "td");
+            const size_t close = layout.trEnd.Find(text, pos, layout.end), td = layout.td.Find(text, pos, layout.end);
             if (td >= close) {
-                pos = table.find('>', close);
-                pos = pos == std::string::npos ? table.size() : pos + 1;
+                pos = PastClose(text, close, layout.end);
                 break;
             }
             pos = td;
-            DrawTableCell(dc, table, pos, layout, row, column, drawing);
+            DrawTableCell(pos, layout, row, column, drawing);
         }
         if (PushPopStyle("tr", true)) SelectFont(dc_);
     }
 }
 
-void GHtmlDrawer::DrawTableCell(HDC dc, const std::string& table, size_t& pos, TableLayout& layout, int row,
-                                int& column, bool drawing) {
+void GHtmlDrawer::DrawTableCell(size_t& pos, TableLayout& layout, int row, int& column, bool drawing) {
+    const std::string& text = layout.text;
     std::string run, tag;
     // Covered cells are passed over, but never past the last column.
     while (column < layout.columns - 1 && row < layout.rows) {
@@ -358,19 +407,14 @@ void GHtmlDrawer::DrawTableCell(HDC dc, const std::string& table, size_t& pos, T
     if (row >= layout.rows || column >= layout.columns) {
         // Outside the grid (a row not closed with "</tr>" can hold more
         // cells than the table has columns): skipped in both passes alike.
-        size_t end = pos;
-        if (FindTag(table, end, "/td")) {
-            end = table.find('>', end);
-            pos = end == std::string::npos ? table.size() : end + 1;
-        } else {
-            pos = table.size();
-        }
+        const size_t end = layout.tdEnd.Find(text, pos, layout.end);
+        pos = end < layout.end ? PastClose(text, end, layout.end) : layout.end;
         return;
     }
 
     PushPopStyle("td", false);
     ApplyStyle("td", style_);
-    GetNextToken(table, pos, run, tag);
+    GetNextToken(text, pos, layout.end, run, tag);
     SIZE span = ParseCellAttributes(tag, style_);
     SelectFont(dc_);
     const HtmlStyle cellStyle = style_;
@@ -396,10 +440,10 @@ void GHtmlDrawer::DrawTableCell(HDC dc, const std::string& table, size_t& pos, T
         span.cy = std::clamp<int>(cell->rowspan, 0, layout.rows - row);
         contentHeight = cell->contentHeight;
         RECT box;
-        box.left = layout.box.left + Sum(layout.widths, 0, column);
-        box.right = box.left + Sum(layout.widths, column, column + span.cx);
-        box.top = layout.box.top + Sum(layout.heights, 0, row);
-        box.bottom = box.top + Sum(layout.heights, row, row + span.cy);
+        box.left = layout.box.left + layout.left[column];
+        box.right = layout.box.left + layout.left[column + span.cx];
+        box.top = layout.box.top + layout.top[row];
+        box.bottom = layout.box.top + layout.top[row + span.cy];
         box.left += cellStyle.paddingLeft;
         box.right -= cellStyle.paddingRight;
         box.top += cellStyle.paddingTop;
@@ -421,31 +465,29 @@ void GHtmlDrawer::DrawTableCell(HDC dc, const std::string& table, size_t& pos, T
     }
 
     // The content: text pieces and nested tables up to "</td".
-    int width = 0, height = 0;
+    int width = 0;
+    LONG height = 0;
+    const auto add = [&](const SIZE& size) {
+        width = std::max(width, static_cast<int>(size.cx));
+        Advance(height, size.cy);
+        if (drawing) Advance(content.top, size.cy);
+    };
     for (;;) {
-        size_t end = pos, nested = pos;
-        const bool closed = FindTag(table, end, "/td");
-        FindTag(table, nested, "table");
+        const size_t end = layout.tdEnd.Find(text, pos, layout.end);
+        const size_t nested = layout.table.Find(text, pos, layout.end);
         const size_t stop = std::min(end, nested);
-        if (stop > pos) {
-            const SIZE size = DrawLine(dc, table.substr(pos, stop - pos), content, drawing);
-            width = std::max(width, static_cast<int>(size.cx));
-            height += size.cy;
-            if (drawing) content.top += size.cy;
-        }
+        if (stop > pos) add(DrawLine(text, pos, stop, content, drawing));
         pos = stop;
         if (nested < end) {
-            SkipTable(table, pos);
-            const SIZE size = DrawTable(dc, table.substr(nested, pos - nested), content, drawing);
-            width = std::max(width, static_cast<int>(size.cx));
-            height += size.cy;
-            if (drawing) content.top += size.cy;
+            SkipTable(text, pos, layout.end);
+            // Deeper than the limit, a table is text: no level is added.
+            if (layout.depth >= kMaxTableDepth)
+                add(DrawLine(text, nested, pos, content, drawing));
+            else
+                add(DrawTable(text, nested, pos, content, drawing, layout.depth + 1));
             continue;
         }
-        if (closed) {
-            end = table.find('>', pos);
-            pos = end == std::string::npos ? table.size() : end + 1;
-        }
+        if (end < layout.end) pos = PastClose(text, pos, layout.end);
         break;
     }
 

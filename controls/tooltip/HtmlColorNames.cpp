@@ -6,6 +6,12 @@ namespace {
 // The keyword tables are written as CSS writes them, 0xRRGGBB.
 constexpr COLORREF Css(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
+// The key of a name: lower case in the system code page.
+std::string Folded(std::string name) {
+    if (!name.empty()) CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
+    return name;
+}
+
 struct NamedColor {
     const char* name;
     COLORREF color;
@@ -202,9 +208,9 @@ void HtmlColorNames::InitColorNames() {
     for (const auto& c : kSystemColors) names_[c.name] = GetSysColor(c.index);
 }
 
-void HtmlColorNames::SetColorName(const std::string& name, COLORREF color) { names_[name] = color; }
+void HtmlColorNames::SetColorName(const std::string& name, COLORREF color) { names_[Folded(name)] = color; }
 
 COLORREF HtmlColorNames::GetColorByName(const std::string& name, COLORREF fallback) const {
-    const auto found = names_.find(name);
+    const auto found = names_.find(Folded(name));
     return found == names_.end() ? fallback : found->second;
 }

@@ -543,10 +543,9 @@ BOOL WHtmlTip::PreTranslateMessage(MSG* msg) {
         break;
     }
     case WM_LBUTTONDOWN:
-        if (m_hWnd && msg->hwnd == m_hWnd) {
-            POINT p{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
-            drawer_.OnLinkClick(p);
-        }
+        // A click on the tip itself is still dispatched to it: WindowProc
+        // passes it to the links and hides the tip, whichever loop runs.
+        if (m_hWnd && msg->hwnd == m_hWnd) break;
         HideTip();
         break;
     case WM_RBUTTONDOWN:

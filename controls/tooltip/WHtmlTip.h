@@ -201,7 +201,9 @@ public:
     virtual void DrawBorder(HDC dc);
 
     // Mouse and key messages of the owner's windows: the relay to the tip.
-    // Never consumes the message (FALSE).
+    // Never consumes the message (FALSE). A click on the tip is left to its
+    // window procedure, which passes it to the links once and then hides
+    // the tip; a click elsewhere hides it.
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:

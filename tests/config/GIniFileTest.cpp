@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,9 +129,15 @@ TEST_F(IniStore, ParsesEveryLineForm) {
         {"a later '=' is value text", "[s]\r\nk = a=b\r\n", "[s]{k=<a=b>}"},
         {"TAB, VT, FF and NUL read as blanks", std::string("[s]\r\nk = a\tb\vc\fd") + '\0' + "e\r\n",
          "[s]{k=<a b c d e>}"},
-        {"a CR inside the line stays", "[s]\r\nk = a\rb\r\n", "[s]{k=<a\rb>}"},
         // Line ends and blocks
         {"LF alone ends lines", "[s]\nk = v\n", "[s]{k=<v>}"},
+        {"CR alone ends lines", "[s]\rk = v\r", "[s]{k=<v>}"},
+        {"CR, LF and CR LF in one file", "[s]\rk = 1\nj = 2\r\nm = 3", "[s]{j=<2>,k=<1>,m=<3>}"},
+        {"LF CR is two line ends", "[s]\n\rk = v\n\r", "[s]{k=<v>}"},
+        // Former bug: only LF ended a line, so a CR inside one stayed in the
+        // value, and a file with CR line ends was a single line.
+        {"a CR inside a line ends it", "[s]\r\nk = a\rb = c\r\n", "[s]{b=<c>,k=<a>}"},
+        {"a header and its keys on CR lines", "[s]\r[t]\rk = 1\r", "[s]{}[t]{k=<1>}"},
         {"a last line without a line break is read", "[s]\r\nk = v", "[s]{k=<v>}"},
         {"the first block of a name wins", "[s]\r\nk = 1\r\n[t]\r\n[s]\r\nk = 2\r\nj = 3\r\n",
          "[s]{k=<1>}[t]{}"},
@@ -378,6 +385,112 @@ TEST_F(IniStore, DroppedHoldLeavesAnImmediateStoreUnwritten) {
     EXPECT_NE(ReadRaw(path).find("COM4"), std::string::npos);
 }
 
+// Holds released in any order, or twice: the file gets what was kept once
+// the last hold is gone, not before, and the store is immediate again.
+TEST_F(IniStore, HoldsReleasedInAnyOrderOrTwice) {
+    struct Step {
+        char hold;  // 'o' the older hold, 'n' the newer, '-' a default Held
+        bool keep;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        const char* baudRate;  // set under the older hold (19200 before)
+        const char* comPort;   // set under the newer hold (COM3 before)
+    };
+    const Row rows[] = {
+        {"newest first, both kept", {{'n', true}, {'o', true}}, "9600", "COM9"},
+        {"newest first, both dropped", {{'n', false}, {'o', false}}, "19200", "COM3"},
+        {"newest dropped, then the oldest kept", {{'n', false}, {'o', true}}, "9600", "COM3"},
+        // Former bug: releasing the older hold first left the store
+        // deferred for good (the setup dialog given one store as both).
+        {"oldest first, both kept", {{'o', true}, {'n', true}}, "9600", "COM9"},
+        {"oldest first, both dropped", {{'o', false}, {'n', false}}, "19200", "COM3"},
+        {"oldest kept, then the newest dropped", {{'o', true}, {'n', false}}, "9600", "COM3"},
+        // Former bug: a second release of one hold dropped what the first
+        // had kept.
+        {"newest released twice: kept, then dropped", {{'n', true}, {'n', false}, {'o', true}}, "9600", "COM9"},
+        {"newest released twice: dropped, then kept", {{'n', false}, {'n', true}, {'o', true}}, "9600", "COM3"},
+        {"oldest released twice before the newest", {{'o', true}, {'o', false}, {'n', true}}, "9600", "COM9"},
+        {"a default Held is no hold", {{'-', false}, {'n', true}, {'o', true}}, "9600", "COM9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteRaw(path, kHostSettings);
+        GIniFile ini(path.c_str());
+        ini.SetSection("OUTSIDE");
+        const GIniFile::Held older = ini.Hold();
+        ini.SetSection("PAGE");
+        ini.SetValue("STANDARDSERIAL", "BAUDRATE", "9600");
+        const GIniFile::Held newer = ini.Hold();
+        ini.SetValue("STANDARDSERIAL", "COMPORT", "COM9");
+        for (const Step& step : row.steps) {
+            EXPECT_EQ(ReadRaw(path), kHostSettings) << "written while a hold is on";
+            ini.Release(step.hold == 'o' ? older : step.hold == 'n' ? newer : GIniFile::Held{}, step.keep);
+        }
+        EXPECT_STREQ(ini.GetCurrentSection(), "OUTSIDE");
+        EXPECT_FALSE(ini.IsDirty());
+        {
+            GIniFile reread(path.c_str());
+            EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "BAUDRATE", "?"), row.baudRate);
+            EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "COMPORT", "?"), row.comPort);
+        }
+        // Immediate again: a later change is in the file at once.
+        ini.SetValue("STANDARDSERIAL", "LATER", "1");
+        EXPECT_NE(ReadRaw(path).find("LATER           = 1"), std::string::npos);
+        EXPECT_FALSE(ini.SetDeferred(false));
+    }
+}
+
+// A store that changed no value never rewrites a file that another writer
+// made, whatever it was asked to do.
+TEST_F(IniStore, NothingChangedNothingWritten) {
+    const std::string other = "[S]\nk=v\n";  // another writer's layout
+    struct Row {
+        const char* name;
+        std::function<void(GIniFile&)> before;  // while the file is missing
+        std::function<void(GIniFile&)> after;   // once the other writer wrote it
+    };
+    auto none = [](GIniFile&) {};
+    auto markDirty = [](GIniFile& ini) { ini.MarkDirty(); };
+    const Row rows[] = {
+        // Former bug: MarkDirty with nothing to write left the store dirty,
+        // so the next save rewrote the file in the store's layout.
+        {"MarkDirty, then the destructor", markDirty, none},
+        {"MarkDirty, then a cancelled hold", markDirty,
+         [](GIniFile& ini) { ini.Release(ini.Hold(), false); }},
+        {"MarkDirty, then a kept hold that changed nothing", markDirty,
+         [](GIniFile& ini) { ini.Release(ini.Hold(), true); }},
+        {"MarkDirty in deferred mode, then leaving it",
+         [](GIniFile& ini) {
+             ini.SetDeferred(true);
+             ini.MarkDirty();
+         },
+         [](GIniFile& ini) { ini.SetDeferred(false); }},
+        {"MarkDirty with the file there", none, markDirty},
+        {"a value set to what it holds", none, [](GIniFile& ini) { ini.SetValue("S", "k", "v"); }},
+        {"a section set to what it holds", none, [](GIniFile& ini) { ini.SetSectionMap("S", {{"k", "v"}}); }},
+        {"Save and save-first", none,
+         [](GIniFile& ini) {
+             ini.Save();
+             ini.GetPath(true);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeleteFileA(path.c_str());
+        {
+            GIniFile ini(path.c_str());
+            row.before(ini);
+            EXPECT_FALSE(ini.IsDirty());
+            WriteRaw(path, other);
+            row.after(ini);
+            EXPECT_FALSE(ini.IsDirty());
+        }
+        EXPECT_EQ(ReadRaw(path), other);
+    }
+}
+
 TEST_F(IniStore, TwoStoresOnOneFileSeeEachOthersSaves) {
     GIniFile a(path.c_str());
     GIniFile b(path.c_str());
@@ -480,8 +593,10 @@ TEST_F(IniStore, MapOperations) {
     EXPECT_EQ(Dump(reread), "[Window]{Height=<480>}[new]{a=<1>,b=<2>}");
     ShiftWriteTime(path, -100);
     int64_t before = WriteTime(path);
-    ini.SetSectionMap("new", {{"b", "2"}, {"a", "1"}});  // saved even when equal
-    EXPECT_NE(WriteTime(path), before);
+    ini.SetSectionMap("new", {{"a", "1"}, {"b", "2"}});  // equal: nothing changed, nothing written
+    EXPECT_EQ(WriteTime(path), before);
+    ini.SetSectionMap("new", {{"a", "1"}});
+    EXPECT_EQ(Dump(reread), "[Window]{Height=<480>}[new]{a=<1>}");
 }
 
 TEST_F(IniStore, LockIsSharedSafelyByThreads) {
@@ -603,6 +718,10 @@ TEST_F(IniStore, CheckSettingsFileTellsWhatAFileHolds) {
         {"keys without a section", "COMPORT = COM3\r\n", Kind::kNoSection},
         {"one byte that is no white space", "x", Kind::kNoSection},
         {"a UTF-8 mark alone before text", "\xEF\xBB\xBFnotes\r\n", Kind::kNoSection},
+        // CR alone ends lines too, so a settings file with CR line ends is
+        // one, and a program with CR line ends still is none.
+        {"settings with CR line ends", "[STANDARDSERIAL]\rCOMPORT = COM7\r", Kind::kSettings},
+        {"an NC program with CR line ends", "%\rO1234 (A=1 [B])\rN10 G01 X1.5\rM30\r%\r", Kind::kNoSection},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -728,6 +847,16 @@ TEST_F(IniStore, NamesAndValuesThatWouldBreakTheFormatAreRefused) {
         {"s", "k", "x\r\n[evil]\r\nk = v", "a value with line breaks injects lines"},
         {"s", "k", "x\n", "a LF at the end of a value"},
         {"s", "k", "x\r", "a CR at the end of a value"},
+        // Former bug: these were stored, but read back as another name, and
+        // every read of them stored the default again under that name.
+        {"S", "a b", "X", "the key reads back as 'a': a key ends at its first blank"},
+        {"S", "k ", "X", "a blank at the end of a key"},
+        {"S", " k", "X", "a blank at the start of a key"},
+        {"S", "a\tb", "X", "a TAB reads back as a blank"},
+        {"S", "a\vb", "X", "a VT reads back as a blank"},
+        {"S", "a\fb", "X", "an FF reads back as a blank"},
+        {"S", "", "X", "an empty key: its line begins with '=' and is ignored"},
+        {"a\tb", "k", "X", "a TAB in a section name reads back as a blank"},
     };
     WriteRaw(path, kHostSettings);
     for (const auto& c : cases) {

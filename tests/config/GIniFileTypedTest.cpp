@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -277,6 +278,11 @@ TEST_F(IniTyped, GetIntList) {
         {" -3, 4,", 4, {-3, 4}},
         {"", 4, {}},
         {"1,2,3", 0, {}},
+        // Former bug: atoi wrapped numbers beyond the int range (20 nines
+        // were 1661992959 under wine, 4294967296 was 0); they are held to it.
+        {"99999999999999999999", 4, {INT_MAX}},
+        {"4294967296,-4294967296", 4, {INT_MAX, INT_MIN}},
+        {"2147483647,-2147483648", 4, {INT_MAX, INT_MIN}},
     };
     for (const auto& c : cases) {
         Prepare(c.value);
@@ -331,7 +337,7 @@ TEST_F(IniTyped, GetByteList) {
         {"13,10", 2, 2, {13, 0}},  // full: the last byte gives way to the 0
         {"13,10", 3, 2, {13, 10, 0}},
         {"013, 010;x65", 5, 3, {13, 10, 65, 0, 0xEE}},
-        {"300", 2, 1, {44, 0}},
+        {"300", 2, 1, {255, 0}},  // former bug: the low 8 bits, 44
         {"", 2, 0, {0, 0xEE}},
     };
     for (const auto& c : cases) {

@@ -13,7 +13,10 @@
 #include "controls/WGradientStatic.h"
 #include "controls/WLogoPainter.h"
 #include "controls/theme/GThemeColors.h"
+#include "platform/Afx.h"
 #include "support/PixelCanvas.h"
+#include "support/TestPrograms.h"
+#include "system/Owned.h"
 
 namespace {
 
@@ -119,6 +122,33 @@ TEST(LogoPainter, ASecondBitmapFreesTheFirst) {
     EXPECT_EQ(CountGdiObjects(), before - 1);
 }
 
+// The logo is the host's resource as much as ours: it comes from the module
+// of the resource chain that holds the id, here a registered library.
+TEST(LogoPainter, LogoComesFromTheModuleThatHoldsTheId) {
+    const UINT kLibraryBitmap = 5507;  // 3 x 2, 24 bits, only in the library
+    ASSERT_EQ(FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kLibraryBitmap),
+                            reinterpret_cast<LPCSTR>(RT_BITMAP)),
+              nullptr);
+    OwnedModule library(LoadLibraryA((TestBinFolder() + "\\LayerResourcesDll.dll").c_str()));
+    ASSERT_TRUE(library.valid());
+    WLogoPainter logo;
+    EXPECT_FALSE(logo.SetLogoBitmap(kLibraryBitmap)) << "found before the library was registered";
+    AFX_EXTENSION_MODULE module;
+    ASSERT_TRUE(AfxInitExtensionModule(module, library.get()));
+    {
+        CDynLinkLibrary link(module);
+        ASSERT_TRUE(logo.SetLogoBitmap(kLibraryBitmap));
+        BITMAP info{};
+        ASSERT_TRUE(GetObjectA(logo.Bitmap(), sizeof info, &info));
+        EXPECT_EQ(info.bmWidth, 3);
+        EXPECT_EQ(info.bmHeight, 2);
+        // The program's own logo still comes from the program.
+        ASSERT_TRUE(logo.SetLogoBitmap(IDB_TEST_LOGO32));
+        EXPECT_EQ(Depth(logo.Bitmap()), 32);
+    }
+    AfxTermExtensionModule(module);
+}
+
 // What a shown window looks like on the screen.
 class Screen {
 public:
@@ -218,9 +248,9 @@ TEST_F(StaticsWindowTest, PaintingAndDestroyingLeaveNoObjects) {
         Pump();
     };
     round();  // the first round may make what stays (classes, caches)
-    const int before = CountGdiObjects();
-    for (int i = 0; i < 50; ++i) round();
-    EXPECT_EQ(CountGdiObjects(), before);
+    EXPECT_TRUE(NoGdiGrowthOver([&] {
+        for (int i = 0; i < 50; ++i) round();
+    }));
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST(EditAsciiRules, ModeFromStoredText) {
     EXPECT_EQ(DefaultModeForSet(2, false), kAsciiModeSequence);
     EXPECT_EQ(DefaultModeForSet(3, false), kAsciiModeRegex);
     EXPECT_EQ(DefaultModeForSet(4, true), kAsciiModeSequence);
-    EXPECT_EQ(DefaultModeForSet(5, false), kAsciiModePlain);
+    // former bug: plain text chose mode 3 here, which only a stored text gives
+    EXPECT_EQ(DefaultModeForSet(5, false), kAsciiModeSequence);
 }
 
 TEST(EditAsciiRules, PictureOfEachMode) {
@@ -156,6 +157,11 @@ TEST(EditAsciiRules, CodeListShownAsEditText) {
         // else; it shows as its code.
         {"092,065", "\\92 A"},
         {"", ""},
+        // Former bug: digit runs were split into codes of three digits; a
+        // number that is no code is held to 0..255, as the engine reads it.
+        {"4294967296,256,1000", "\\255 \\255 \\255 "},
+        {"1234", "\\255 "},
+        {"-1", "\\0 "},
     };
     for (const Row& row : rows) EXPECT_EQ(CodeListToEditText(row.codes), row.text) << row.codes;
 }

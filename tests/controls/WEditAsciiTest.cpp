@@ -202,6 +202,12 @@ TEST_F(EditAscii, PlainTextReadsBackAsItself) {
     EXPECT_EQ(edit.GetMode(), kAsciiModePlain);
     EXPECT_EQ(edit.GetShownBitmap(), kNoBitmap);
     EXPECT_EQ(std::string(edit.GetValueText()), "plain text \\CR");
+    // Chosen without a stored text, plain text edits as a sequence, and the
+    // value is still stored whole, without a mode prefix.
+    edit.SetModeSet(5, false);
+    EXPECT_EQ(edit.GetMode(), kAsciiModeSequence);
+    EXPECT_EQ(edit.GetShownBitmap(), kBitmapSequence);
+    EXPECT_EQ(std::string(edit.GetValueText()), "plain text \\CR");
     edit.SetValue("", 5, "fallback", 255, false);
     EXPECT_EQ(Text(), "fallback");
 }

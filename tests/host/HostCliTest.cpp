@@ -147,12 +147,12 @@ TEST(HostCli, ExitCodesTellEachEndApart) {
         {RunEnd::kFinished, 0},     {RunEnd::kTransmitTimeout, 3}, {RunEnd::kBreakCount, 4},
         {RunEnd::kHostTimeout, 5},  {RunEnd::kInterrupted, 6},     {RunEnd::kUnknownStatus, 1},
         {RunEnd::kRunFailed, 1},    {RunEnd::kKeepFailed, 1},      {RunEnd::kSetupFailed, 1},
-        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8},
+        {RunEnd::kLineFailed, 7},   {RunEnd::kNothingReceived, 8}, {RunEnd::kWriteFailed, 9},
     };
     for (const Row& row : rows) EXPECT_EQ(ExitCodeFor(row.end), row.code) << static_cast<int>(row.end);
     // The usage text documents every code.
     const std::string usage = HostUsageText();
-    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 64}) {
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64}) {
         char item[16];
         snprintf(item, sizeof item, "\n  %-2d  ", code);
         EXPECT_THAT(usage, HasSubstr(item)) << code;
@@ -164,7 +164,24 @@ TEST(HostCli, StatusValuesMapToEnds) {
     EXPECT_EQ(EndOfStatus(0x1400000), RunEnd::kTransmitTimeout);
     EXPECT_EQ(EndOfStatus(0x1200000), RunEnd::kBreakCount);
     EXPECT_EQ(EndOfStatus(0x1000000), RunEnd::kUnknownStatus);
-    EXPECT_EQ(EndOfStatus(1), RunEnd::kUnknownStatus);
+    // A failed write of the received program: its error number.
+    EXPECT_EQ(EndOfStatus(54), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(1), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0xFFFF), RunEnd::kWriteFailed);
+    EXPECT_EQ(EndOfStatus(0x10000), RunEnd::kUnknownStatus);
+    EXPECT_EQ(EndOfStatus(-54), RunEnd::kUnknownStatus);
+}
+
+TEST(HostCli, WriteErrorsInTheSystemsWords) {
+    HostCatalog catalog;
+    const std::pair<int, const char*> rows[] = {
+        {54, "There is not enough space on the disk."},
+        {34, "The disk is full."},
+        {22, "The medium is write-protected."},
+        {1, "only part of it was written, and the system gave no reason."},
+        {9999, "system error number 9999."},  // no catalog text
+    };
+    for (const auto& [number, text] : rows) EXPECT_EQ(WriteErrorText(number, catalog.Table()), text) << number;
 }
 
 TEST(HostCli, Durations) {
@@ -180,6 +197,7 @@ TEST(HostCli, ProgressLines) {
         bool sending;
         int32_t percent, bytes, lines, rate, seconds, commErrors;
         const char* line;
+        int hostRate = kPluginRate;
     };
     const Row rows[] = {
         {"send", true, 42, 12345, 310, 960, 13, 0, "progress: 42%, 12345 bytes, 310 lines, 960 bytes/s, 0:13 left"},
@@ -191,6 +209,12 @@ TEST(HostCli, ProgressLines) {
         {"percent below 0", true, -1, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"percent above 100", true, 250, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"negative time and rate", true, 50, 10, 1, -3, -7, 0, "progress: 50%, 10 bytes, 1 lines, -- bytes/s, --:-- left"},
+        // within the plug-in's first second: the host's rate without a time, or neither
+        {"host's rate", true, 10, 300, 3, 0, 0, 0, "progress: 10%, 300 bytes, 3 lines, 1500 bytes/s", 1500},
+        {"host's rate receiving", false, 0, 300, 3, 0, 0, 1, "progress: 300 bytes, 3 lines, 1500 bytes/s, 1 comm errors",
+         1500},
+        {"no rate", true, 0, 0, 0, 0, 0, 0, "progress: 0%, 0 bytes, 0 lines", kRateLeftOut},
+        {"no rate receiving", false, 0, 80, 2, 0, 0, 0, "progress: 80 bytes, 2 lines", kRateLeftOut},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,7 +225,35 @@ TEST(HostCli, ProgressLines) {
         record.rate = row.rate;
         record.seconds = row.seconds;
         record.commErrors = row.commErrors;
-        EXPECT_EQ(FormatProgressLine(record, row.sending), row.line);
+        EXPECT_EQ(FormatProgressLine(record, row.sending, row.hostRate), row.line);
+    }
+}
+
+TEST(HostCli, RateIsTheHostsWithinTheFirstSecondOfBytes) {
+    struct Look {
+        int32_t bytes;
+        uint64_t ms;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Look> looks;
+        int rate;
+    };
+    const Row rows[] = {
+        {"nothing seen", {}, kRateLeftOut},
+        {"no bytes yet", {{0, 100}, {0, 1500}}, kRateLeftOut},
+        {"everything at the first look", {{500, 100}, {500, 900}, {500, 3000}}, kRateLeftOut},
+        // the bytes of the first look came at an unknown time: only later ones count
+        {"moved for half a second", {{100, 1000}, {300, 1200}, {600, 1500}}, 1000},
+        {"silence after the bytes keeps the rate", {{100, 1000}, {600, 1500}, {600, 9000}}, 1000},
+        {"moved for a second", {{100, 1000}, {1100, 2000}}, kPluginRate},
+        {"moved for longer", {{100, 0}, {200, 400}, {5000, 60000}}, kPluginRate},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownRate shown;
+        for (const Look& look : row.looks) shown.Saw(look.bytes, look.ms);
+        EXPECT_EQ(shown.Rate(), row.rate);
     }
 }
 
@@ -217,7 +269,8 @@ TEST(HostCli, MonitorEntriesShowDirectionAndEveryByte) {
 
 TEST(HostCli, RunErrorTexts) {
     HostCatalog catalog;
-    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table()), "the port could not be opened");
+    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table(), "COM99"), "the port COM99 could not be opened");
+    EXPECT_EQ(RunErrorText(kOpenPortFailed, catalog.Table(), ""), "no port set: COMPORT is empty");
     EXPECT_EQ(RunErrorText(kStartNotFound, catalog.Table()), "the start line or the start trigger is not in the file");
     // Other codes are the system's error numbers, texts of the catalog.
     EXPECT_EQ(RunErrorText(13, catalog.Table()), "The file could not be found.");
@@ -252,7 +305,7 @@ TEST(HostCli, Summaries) {
     unknown.status = 0x1000000;
     RunSummary failed = make(RunEnd::kRunFailed, true);
     failed.code = kOpenPortFailed;
-    failed.detail = "the port could not be opened";
+    failed.detail = "the port COM5 could not be opened";
     RunSummary keep = make(RunEnd::kKeepFailed, false);
     keep.detail = "it could not be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp";
     RunSummary partial = make(RunEnd::kInterrupted, false);
@@ -285,7 +338,7 @@ TEST(HostCli, Summaries) {
         {"end request unanswered", unanswered,
          "time-out: the plug-in reported no end within 10 s nor after the end request; 1200 bytes from the "
          "machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors"},
-        {"did not start", failed, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
+        {"did not start", failed, "error: the transfer did not start: the port COM5 could not be opened (ProtocolRun 313)"},
         {"not kept", keep,
          "error: 1200 bytes from the machine, 40 lines, 1240 bytes written, 2.5 s, 0 comm errors, but it could not "
          "be moved onto C:\\nc\\out.nc (Access denied.); it stays in C:\\t\\~CC1.tmp"},
@@ -305,9 +358,10 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
     };
     const std::string codes = " is no decimal character code; the plug-in reads it as ";
     const std::string hint = " (write codes such as 13,10 for CR LF)";
+    const std::string range = " is no character code (0 to 255); the plug-in reads it as ";
     const Row rows[] = {
         // Nothing to say.
-        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-1"}}, true, {}},
+        {"decimal codes, blanks and signs", {{"TRAN_CRLF", " 13, 10"}, {"TRAN_FEEDEND", "+20,,-0"}}, true, {}},
         {"the words some keys take", {{"TRAN_CRLF", "13"}, {"RECV_CRLF", "auto"}, {"RECV_REMOVECHAR", "ASCII0TO31"}},
          true, {}},
         {"flow-control characters", {{"TRAN_CRLF", "13"}, {"XONCHAR", "17"}, {"XOFFCHAR", " 19 "}}, true, {}},
@@ -324,6 +378,12 @@ TEST(HostCli, SettingsWarningsNameTheKeyAndThePiece) {
          {"warning: TRAN_REMCHAR: \" \"" + codes + "0" + hint}},
         {"a character that is no number", {{"TRAN_CRLF", "13"}, {"XOFFCHAR", "DC3"}}, true,
          {"warning: XOFFCHAR: \"DC3\"" + codes + "19"}},
+        // Numbers that are no character code: the plug-in holds them to 0..255.
+        {"codes above 255 and below 0", {{"TRAN_CRLF", "4294967296,256,255,1000"}, {"TRAN_FEEDEND", " -1 "}}, true,
+         {"warning: TRAN_CRLF: \"4294967296\"" + range + "255", "warning: TRAN_CRLF: \"256\"" + range + "255",
+          "warning: TRAN_CRLF: \"1000\"" + range + "255", "warning: TRAN_FEEDEND: \" -1 \"" + range + "0"}},
+        {"no decimal number, and too large", {{"TRAN_CRLF", "13"}, {"RECV_ENDTRIG", "300x"}}, true,
+         {"warning: RECV_ENDTRIG: \"300x\"" + codes + "255" + hint}},
         // The empty line end, when sending only.
         {"empty TRAN_CRLF", {}, true, {"warning: TRAN_CRLF is empty: lines go out without a line end (CR LF is 13,10)"}},
         {"empty TRAN_CRLF when receiving", {}, false, {}},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,14 +148,146 @@ TEST_F(HostSetup, OkMakesAMissingSettingsFile) {
     ASSERT_TRUE(DeleteFileA(options.settings.c_str()));
     Run({[](HWND d) { SetupDriver::Click(d, IDOK); }});
     EXPECT_EQ(Stored("BAUDRATE"), "9600");
-    EXPECT_THAT(lines, Contains("settings changed: " + options.settings));
+    EXPECT_THAT(lines, Contains("settings created: " + options.settings));
 }
 
 TEST_F(HostSetup, CancelOnAMissingSettingsFileMakesNone) {
     ASSERT_TRUE(DeleteFileA(options.settings.c_str()));
     Run({[](HWND d) { SetupDriver::Click(d, IDCANCEL); }});
     EXPECT_EQ(GetFileAttributesA(options.settings.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_THAT(lines, Contains("settings unchanged: " + options.settings));
+    EXPECT_THAT(lines, Contains("settings not created: " + options.settings));
+}
+
+// The two lines setup ends with, for each way the files can stand and the
+// dialog can close; each file checked byte for byte.
+TEST_F(HostSetup, TheLastLinesSayWhatBecameOfEachFile) {
+    struct Case {
+        const char* name;
+        bool settingsExists, generalExists, ok;
+        bool oneFile;  // --general names the settings file
+        const char* settingsLine;
+        const char* generalLine;
+    };
+    const Case cases[] = {
+        {"both there, Cancel", true, true, false, false, "settings unchanged: ", "general unchanged: "},
+        {"both there, OK", true, true, true, false, "settings changed: ", "general changed: "},
+        {"settings missing, Cancel", false, true, false, false, "settings not created: ", "general unchanged: "},
+        {"settings missing, OK", false, true, true, false, "settings created: ", "general changed: "},
+        {"general missing, Cancel", true, false, false, false, "settings unchanged: ", "general not created: "},
+        {"general missing, OK", true, false, true, false, "settings changed: ", "general created: "},
+        {"one file, Cancel", true, true, false, true, "settings unchanged: ", "general unchanged: "},
+        {"one file, OK", true, true, true, true, "settings changed: ", "general changed: "},
+    };
+    const std::string separate = options.general;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.general = c.oneFile ? options.settings : separate;
+        const std::string settingsText = c.oneFile ? std::string(kSettings) + kGeneral : kSettings;
+        DeleteFileA(options.settings.c_str());
+        DeleteFileA(separate.c_str());
+        if (c.settingsExists) TempFolder::WriteFile(options.settings, settingsText);
+        if (c.generalExists && !c.oneFile) TempFolder::WriteFile(separate, kGeneral);
+        lines.clear();
+        Run({[&c](HWND d) { SetupDriver::Click(d, c.ok ? IDOK : IDCANCEL); }});
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
+                    ElementsAre(c.settingsLine + options.settings, c.generalLine + options.general));
+        if (!c.ok) {
+            EXPECT_EQ(ReadFileBytes(options.settings), c.settingsExists ? std::optional(settingsText) : std::nullopt);
+            if (!c.oneFile)
+                EXPECT_EQ(ReadFileBytes(separate), c.generalExists ? std::optional<std::string>(kGeneral) : std::nullopt);
+        } else {
+            EXPECT_EQ(Stored("BAUDRATE"), "9600");
+            GIniFile general(options.general.c_str());
+            EXPECT_TRUE(general.HasKey("SERIALPORTS", "USER0")) << "the port list's keys";
+        }
+    }
+    options.general = separate;
+}
+
+// The pages' fields as the user meets them through this host: F1 in each
+// field of each page shows a tip and asks the host for no topic.
+HWND FocusWindowOf(HWND field) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(field, &info) && info.hwndItem != nullptr) return info.hwndItem;
+    return field;
+}
+
+void Pump(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Not the driver's thread timer: its next step would run inside this one.
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+TEST_F(HostSetup, F1InEveryFieldOfEveryPageShowsATip) {
+    TempFolder::WriteFile(options.settings,
+                          "[STANDARDSERIAL]\r\nCOMPORT = COM1\r\nFLOWCONTROL = SOFTWARE\r\nUSEPARITY = Yes\r\n");
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
+    std::vector<std::string> missing;  // "page/id" of each field without a tip
+    std::vector<size_t> counts;
+    int unjudged = 0;
+    std::vector<SetupDriver::Step> steps;
+    for (int index = 0; index < 4; ++index) {
+        steps.push_back([index](HWND d) { SetupDriver::SelectPage(d, index); });
+        steps.push_back([&, index](HWND d) {
+            HWND page = SetupDriver::ShownPage(d);
+            size_t count = 0;
+            for (HWND field = GetWindow(page, GW_CHILD); field; field = GetWindow(field, GW_HWNDNEXT)) {
+                if (!(GetWindowLongA(field, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(field) ||
+                    !IsWindowEnabled(field))
+                    continue;
+                ++count;
+                bool shown = false, judged = false;
+                // The tip closes when the thread loses the activation: a try
+                // during which another process took it says nothing.
+                for (int tries = 0; tries < 5 && !judged; ++tries) {
+                    const int deactivations = watch.Deactivations();
+                    SetFocus(field);  // the last tip loses the focus and goes
+                    Pump(3);
+                    PostMessageA(FocusWindowOf(field), 0x004D /* WM_KEYF1 */, 0, 0);
+                    Pump(3);
+                    HWND tip = ThreadTip();
+                    shown = tip != nullptr && IsWindowVisible(tip);
+                    judged = watch.Deactivations() == deactivations;
+                }
+                if (!judged) ++unjudged;
+                if (judged && !shown) missing.push_back(std::to_string(index) + "/" + std::to_string(GetDlgCtrlID(field)));
+            }
+            counts.push_back(count);
+            SetFocus(SetupDriver::Tree(d));
+        });
+    }
+    steps.push_back([](HWND d) { SetupDriver::Click(d, IDCANCEL); });
+    Run(std::move(steps));
+    EXPECT_EQ(unjudged, 0) << "another process took the activation during every try";
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+    EXPECT_THAT(counts, ElementsAre(12u, 16u, 10u, 8u));
+    for (const std::string& line : lines) EXPECT_THAT(line, ::testing::Not(HasSubstr("help topic"))) << line;
+}
+
+// The host keeps one number of the port page's table without a text (for
+// control 38001, which no page has): a request naming that control asks
+// for the page's topic.
+TEST_F(HostSetup, AHelpEntryWithoutAHostTextPrintsThePagesTopic) {
+    Run({[](HWND d) {
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = 38001;
+        SendMessageA(SetupDriver::ShownPage(d), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        SetupDriver::Click(d, IDCANCEL);
+    }});
+    EXPECT_THAT(lines, Contains("help topic: edit_dnc_comport (command 0xF001)"));
+    EXPECT_EQ(ThreadTip(), nullptr);
 }
 
 TEST_F(HostSetup, TheTitleNamesTheMachineOfTheSettings) {

@@ -71,7 +71,8 @@ protected:
 
 TEST_F(HostTransferTest, FinishedSendShowsProgressAndSummary) {
     const std::string program = folder.Write("prog.nc", "%\r\nN10 G01\r\n%\r\n");
-    HostOptions options = Options(HostCommand::kSend, Settings("NOTICES=2\r\n"), program);
+    // The posts over more than a second: the plug-in's rate and time count.
+    HostOptions options = Options(HostCommand::kSend, Settings("NOTICES=2\r\nPACE=1100\r\n"), program);
     options.startLine = 2;
     options.endLine = 7;
     EXPECT_EQ(Run(options), kExitFinished);
@@ -79,6 +80,7 @@ TEST_F(HostTransferTest, FinishedSendShowsProgressAndSummary) {
     EXPECT_EQ(lines.front(), "started: sending " + program + " on COM1");
     const std::vector<std::string> progress = Progress();
     ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "progress: 25%, 100 bytes, 5 lines");
     EXPECT_EQ(progress.back(), "progress: 100%, 200 bytes, 10 lines, 50 bytes/s, 0:01 left");
     EXPECT_THAT(lines.back(), StartsWith("finished: sent 200 bytes in 10 lines, "));
     // The record as the host filled it in.
@@ -102,7 +104,7 @@ TEST_F(HostTransferTest, EachEndHasItsExitCode) {
         {"STATUS=timeout\r\nQUIET=1200\r\n", kExitTransmitTimeout, "transmit time-out: ", "TRAN_TIMEOUT=1\r\n"},
         {"STATUS=break\r\n", kExitBreakCount, "break count: the machine sent 3 bytes during the send"},
         {"STATUS=0x1000000\r\n", kExitError, "error: the plug-in ended with the unknown status 0x1000000"},
-        {"RUN=313\r\n", kExitError, "error: the transfer did not start: the port could not be opened (ProtocolRun 313)"},
+        {"RUN=313\r\n", kExitError, "error: the transfer did not start: the port COM1 could not be opened (ProtocolRun 313)"},
         {"RUN=13\r\n", kExitError, "error: the transfer did not start: The file could not be found. (ProtocolRun 13)"},
         {"RUN=18\r\n", kExitError, "error: the transfer did not start: Access is denied. (ProtocolRun 18)"},
         // The plug-in's status for a line that failed is the transmit

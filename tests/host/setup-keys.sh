@@ -2,7 +2,8 @@
 # The setup dialog of the shipped DLL worked with real key presses (xdotool
 # into the virtual display): pages walked with the arrow keys, a value
 # changed on the port page, OK pressed from the keyboard, and the settings
-# file checked; then once more with Escape, which must change nothing.
+# file checked; then once more with Escape, which must change nothing; then
+# F1 in every field of every page, each showing a help tip.
 # Usage: setup-keys.sh BUILD_DIR   (inside the display of the test run)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -50,7 +51,11 @@ run_dialog() {
   sleep 1
   local key
   for key in "$@"; do
-    xdotool key --clearmodifiers "$key"
+    case "$key" in
+      tip) check_tip ;;
+      click) xdotool mousemove --window "$id" 150 420 click 1 ;;  # the dialog's empty corner
+      *) xdotool key --clearmodifiers "$key" ;;
+    esac
     sleep 0.4
   done
   local status=0
@@ -65,6 +70,24 @@ run_dialog() {
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+
+# A help tip is a shown window of the host without a title; each one must
+# stand somewhere else than the one before (it stands at its field).
+tips=0
+last_tip=""
+check_tip() {
+  local w where=""
+  for w in $(xdotool search --onlyvisible --classname 'didoviri-host.exe' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w")" ] && where=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p')
+  done
+  if [ -z "$where" ]; then
+    fail "no tip after F1 number $((tips + 1))"
+  elif [ "$where" = "$last_tip" ]; then
+    fail "tip $((tips + 1)) stands where the one before stood ($where)"
+  fi
+  [ -n "$where" ] && tips=$((tips + 1))
+  last_tip=$where
+}
 
 # OK: the tree has the focus; Down and Up walk the pages, Tab enters the
 # port page (COM port, then stop bits), Down picks 2 stop bits, Shift+Tab
@@ -82,5 +105,26 @@ cmp -s "$settings" "$work/settings.before" || fail "Escape changed the settings 
 cmp -s "$general" "$work/general.before" || fail "Escape changed the general file"
 grep -q '^settings unchanged: ' "$work/out.txt" || fail "the host did not report the file unchanged"
 
-[ "$failed" -eq 0 ] && echo "setup dialog by keys: OK and Escape behave"
+# Help: every field of the four pages with fields, with software flow and
+# parity checking so that none is greyed. From the tree, Tab enters the
+# page; in each field F1 shows a tip, a click on the dialog closes it (the
+# tip keeps the keyboard until then), and Tab goes on. Tab from the last
+# field leaves for OK, Shift+Tab goes back to the tree, Down picks the
+# next page. Escape at the end: nothing is written.
+write_files
+printf '\r\n[STANDARDSERIAL]\r\nCOMPORT         = COM1\r\nFLOWCONTROL     = SOFTWARE\r\nUSEPARITY       = Yes\r\n\r\n' >"$settings"
+cp "$settings" "$work/settings.before"
+help_keys=()
+for fields in 12 16 10 8; do
+  help_keys+=(Tab)
+  for _ in $(seq 1 "$fields"); do help_keys+=(F1 tip click Tab); done
+  help_keys+=(shift+Tab Down)
+done
+help_keys+=(Escape)
+run_dialog "${help_keys[@]}"
+[ "$tips" -eq 46 ] || fail "$tips tips for the 46 fields"
+grep -q '^help topic' "$work/out.txt" && fail "F1 asked the host for a topic: a field without a text"
+cmp -s "$settings" "$work/settings.before" || fail "the help walk changed the settings file"
+
+[ "$failed" -eq 0 ] && echo "setup dialog by keys: OK and Escape behave, F1 shows a tip in each of the 46 fields"
 exit "$failed"

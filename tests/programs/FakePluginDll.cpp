@@ -6,6 +6,12 @@
 //   RUN=n          ProtocolRun's result (default 0: started)
 //   NOTICES=n      progress posts before the end, each adding 100 bytes,
 //                  5 lines and 25 percent (default 0)
+//   PACE=ms        the wait before each post (default 30)
+//   RATE=n         the rate the posts report (default 50; the plug-in
+//                  reports 0 within its first second)
+//   REPEAT=n       each post is followed by n-1 more, PACE apart, with
+//                  nothing changed, as the plug-in's once-a-second posts
+//                  (default 1)
 //   STATUS=name    finished | timeout | break | none | a number: the status
 //                  set after the posts; none sets no status (default finished)
 //   QUIET=ms       wait this long, with nothing moving, before the status
@@ -96,14 +102,21 @@ DWORD WINAPI Transfer(void* parameter) {
         MonitorRingWrite(record, reinterpret_cast<const uint8_t*>(received), 1, kMonitorReceived);
     }
     const int notices = atoi(Key(run->settings, "FAKE", "NOTICES").c_str());
+    const std::string pace = Key(run->settings, "FAKE", "PACE");
+    const std::string rate = Key(run->settings, "FAKE", "RATE");
+    const int repeat = atoi(Key(run->settings, "FAKE", "REPEAT").c_str());
     for (int i = 0; i < notices; ++i) {
-        if (!Wait(run, 30)) return 0;
-        record->payloadBytes += 100;
-        record->lines += 5;
-        record->percent = (i + 1) * 25;
-        record->rate = 50;
-        record->seconds = notices - i;
-        Notify(record);
+        for (int post = 0; post < (repeat > 1 ? repeat : 1); ++post) {
+            if (!Wait(run, pace.empty() ? 30 : atoi(pace.c_str()))) return 0;
+            if (post == 0) {
+                record->payloadBytes += 100;
+                record->lines += 5;
+                record->percent = (i + 1) * 25;
+                record->rate = rate.empty() ? 50 : atoi(rate.c_str());
+                record->seconds = notices - i;
+            }
+            Notify(record);
+        }
     }
     if (Key(run->settings, "FAKE", "ENDREQUEST") == "1") {
         while (record->endRequest == 0)

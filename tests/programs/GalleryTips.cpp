@@ -1,7 +1,8 @@
 // Shows tooltip windows for review: "tips-balloon-anchors.bmp", a balloon
 // tip for each of the twelve anchor codes with its point marked by a red
-// cross, and "tips-rectangle-shadow.bmp", rectangular tips with shadows and
-// a background effect. Usage: GalleryTips <output folder>.
+// cross, "tips-rectangle-shadow.bmp", rectangular tips with shadows and a
+// background effect, and "tips-links.bmp", context-help tips with links.
+// Usage: GalleryTips <output folder>.
 #include <windows.h>
 
 #include <cstdio>
@@ -168,6 +169,45 @@ bool DrawRectangles(const char* folder) {
     return ok;
 }
 
+// As context help shows them: a balloon with the shaded background and a
+// shadow; one tip with a message link and a web link, one with its link hot
+// (as under the cursor).
+bool DrawLinks(const char* folder) {
+    const POINT points[2] = {{60, 130}, {330, 130}};
+    for (POINT p : points) g_marks.push_back(p);
+    HWND background = MakeBackground();
+    std::vector<std::unique_ptr<WHtmlTip>> windows;
+    const char* const texts[2] = {
+        "<b>Port</b><br>The serial port of the machine.<br>See <a msg=next>the next page</a> or "
+        "<a href=http://example.com/help>the web page</a>.",
+        "<b>Hot link</b><br>Under the cursor: <a msg=next>the next page</a>",
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto tip = std::make_unique<WHtmlTip>();
+        if (!tip->Create(background, TRUE)) return false;
+        tip->SetDefaultBehaviour(4);
+        tip->SetDefaultBackgroundEffect(6, 5);
+        tip->SetShadow(4, 4, 50, true, 5, 5);
+        tip->ShowTipAt(points[i], texts[i]);
+        UpdateWindow(tip->GetSafeHwnd());
+        if (i == 1) {
+            GHtmlDrawer& drawer = tip->GetDrawer();
+            if (!drawer.GetLinkAreas().empty()) {
+                const RECT r = drawer.GetLinkAreas()[0].rect;
+                drawer.OnLinkHover(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            }
+        }
+        GalleryPump(50);
+        windows.push_back(std::move(tip));
+    }
+    GalleryPump(300);
+    const bool ok = WriteScreen(kAreaW, 260, GalleryFile(folder, "tips-links"));
+    windows.clear();
+    DestroyWindow(background);
+    g_marks.clear();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +217,6 @@ int main(int argc, char** argv) {
     }
     bool ok = DrawAnchors(argv[1]);
     ok = DrawRectangles(argv[1]) && ok;
+    ok = DrawLinks(argv[1]) && ok;
     return ok ? 0 : 1;
 }

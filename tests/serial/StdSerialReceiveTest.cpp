@@ -60,12 +60,6 @@ public:
     void Close() {
         if (engine_) engine_->OnThreadStop();
     }
-    // The target's size on disk while it is still open.
-    int64_t SizeOnDisk() const {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(target_.c_str(), GetFileExInfoStandard, &data)) return -1;
-        return static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    }
 
 private:
     TempFolder folder_;
@@ -798,25 +792,6 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
     r.Receive("N3\r\n");
     r.EmptyRead();
     EXPECT_EQ(r.File(), "%\r\nN1\r\nM30\r\n");
-}
-
-// Lines may wait for the file while the data stream in, but they are in it
-// whenever the loop waits (the machine paused) and when the end is reported.
-TEST(StdSerialReceive, TargetHoldsTheLinesWhenTheLoopWaitsAndAtTheEnd) {
-    Notices notices;
-    Receiver r;
-    r->settings.recvCrlfAuto = true;
-    r->settings.recvEndTrigger = Codes("M30");
-    r.record()->notifyWnd = notices.host.Window();
-    r.Open();
-    r.Receive("%\r\nN1\r\nN");
-    r->OnIdleWait(500);
-    EXPECT_EQ(r.SizeOnDisk(), 7);
-    r.Receive("2\r\nM30\r\nN3\r\n");
-    ASSERT_TRUE(r->IsDone());
-    EXPECT_EQ(r.record()->status, kStatusFinished);
-    EXPECT_EQ(r.SizeOnDisk(), 16);
-    EXPECT_EQ(r.File(), "%\r\nN1\r\nN2\r\nM30\r\n");
 }
 
 // A cancel ends the reception with what came so far in the file; the status

@@ -192,8 +192,16 @@ std::vector<SettingsCase> Cases() {
          [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{13, 10})); }, {}},
         {"RECV_CRLF 13,,10", Section("RECV_CRLF = 13,,10\r\n"),
          [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{13, 10})); }, {}},
-        {"RECV_CRLF 300 is the byte 44", Section("RECV_CRLF = 300\r\n"),
-         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{44})); }, {}},
+        // Former bug: a code that does not fit a byte kept its low 8 bits
+        // (300 was 44), and a number beyond the int range its saturated one.
+        {"RECV_CRLF 300 is held to 255", Section("RECV_CRLF = 300\r\n"),
+         [](const StdSerial& e) { EXPECT_EQ(Codes(e.settings.recvCrlf), (std::vector<int>{255})); }, {}},
+        {"codes beyond a byte are held to 0..255", Section("TRAN_CRLF = 4294967296,256,1000\r\nTRAN_FEEDEND = -1\r\n"),
+         [](const StdSerial& e) {
+             EXPECT_EQ(Codes(e.settings.tranCrlf), (std::vector<int>{255, 255, 255}));
+             EXPECT_EQ(Codes(e.settings.tranFeedEnd), (std::vector<int>{0}));
+         },
+         {{"TRAN_CRLF", "4294967296,256,1000"}}},
         {"RECV_CRLF auto", Section("RECV_CRLF = auto\r\n"),
          [](const StdSerial& e) {
              EXPECT_TRUE(e.settings.recvCrlfAuto);
@@ -268,6 +276,16 @@ std::vector<SettingsCase> Cases() {
         {"a file without the section is completed with every default", "[OTHER]\r\nA = 1\r\n", ExpectDefaults,
          completed, true},
         {"a missing file is made with every default", kNoFile, ExpectDefaults, everyDefault, true},
+        // Former bug: CR alone did not end a line, so the file was one
+        // section header with nothing after it, and completing it with the
+        // defaults lost COM7 and the other section.
+        {"a file with CR line ends keeps its values",
+         "[STANDARDSERIAL]\rCOMPORT = COM7\rBAUDRATE = 4800\r\r[DIRECTORIES]\rSENDDIR = C:\\NC\r",
+         [](const StdSerial& e) {
+             EXPECT_STREQ(e.settings.comPort, "COM7");
+             EXPECT_EQ(e.settings.port.baudRate, 4800);
+         },
+         {{"COMPORT", "COM7"}, {"BAUDRATE", "4800"}, {"DIRECTORIES/SENDDIR", "C:\\NC"}}},
     };
 }
 

@@ -198,7 +198,7 @@ TEST(CharCodes, CodeLists) {
     char text[64];
     EXPECT_STREQ(CodeListToEscapedText(text, "013,010,065", 0, 64, false), "\\CR\\LF A");
     EXPECT_STREQ(CodeListToEscapedText(text, "013,010,065", 2, 64, false), "\\CR\\LF");
-    EXPECT_STREQ(CodeListToEscapedText(text, "032, 321", 0, 64, true), " A");
+    EXPECT_STREQ(CodeListToEscapedText(text, "032, 321", 0, 64, true), " \\255");  // held to 255, not 65
 }
 
 TEST(CharCodes, FormatSingleCodes) {
@@ -228,9 +228,14 @@ TEST(CharCodes, CodesToText) {
     } cases[] = {
         {"013,065,127", "\\13 A\x7f"},
         {"  065 , 066 ", "AB"},
-        {"1234", "{\\4 "},  // at most three digits per code: 123 and 4
         {"032", "\\32 "},
         {"", ""},
+        // Former bug: a digit run was split into codes of three digits (1234
+        // showed as 123 and 4), while the transfer sent one byte of it.
+        {"1234", "\\255 "},
+        {"4294967296,256,1000", "\\255 \\255 \\255 "},
+        {"99999999999999999999", "\\255 "},
+        {"-1,+65", "\\0 A"},  // a sign right before the digits counts
         // Former bug: a backslash before a digit read back as a number escape.
         {"092,053", "\\92 5"},
         {"092,065", "\\A"},

@@ -102,11 +102,12 @@ TEST(NumberText, ParseNumberList) {
     EXPECT_EQ(bytes[2], 65);
     EXPECT_EQ(bytes[3], 0);
 
-    // Low 8 bits; a full buffer gets no terminator.
+    // Former bug: a number above 255 kept its low 8 bits (256 was 0). It is
+    // held to 255. A full buffer gets no terminator.
     memset(bytes, 0xEE, sizeof bytes);
-    ASSERT_EQ(ParseNumberList(bytes, "256,257,300", 2), 2);
-    EXPECT_EQ(bytes[0], 0);
-    EXPECT_EQ(bytes[1], 1);
+    ASSERT_EQ(ParseNumberList(bytes, "256,4294967296,300", 2), 2);
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 255);
     EXPECT_EQ(bytes[2], 0xEE);
 
     memset(bytes, 0xEE, sizeof bytes);

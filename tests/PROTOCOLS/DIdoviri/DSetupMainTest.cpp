@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "PROTOCOLS/DIdoviri/SetupState.h"
 #include "config/GIniFile.h"
+#include "PageHelp.h"
 #include "controls/help/ContextHelp.h"
 #include "platform/Afx.h"
 #include "support/ActivationWatch.h"
@@ -256,6 +258,175 @@ TEST_F(SetupDialog, AHostsDeferredStoreKeepsItsModeAndItsOwnChange) {
         EXPECT_TRUE(settings->SetDeferred(false)) << "still deferred";
         EXPECT_NE(SettingsText().find("the host's own"), std::string::npos);
     }
+}
+
+// One store passed as both the settings and the general store: held once,
+// it is immediate again after OK and after Cancel, so the host's later
+// changes reach the file at once.
+TEST_F(SetupDialog, OneStoreAsBothIsLeftAsItWasOnOkAndOnCancel) {
+    const std::string both = std::string(kSettings) + "[SERIALPORTS]\r\nUSER0 = COM1\r\n";
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TempFolder::WriteFile(settingsPath, both);
+        settings = std::make_unique<GIniFile>(settingsPath.c_str());
+        SetupDriver driver({[ok](HWND d) { SetupDriver::Click(d, ok ? IDOK : IDCANCEL); }});
+        RunProtocolSetup(settings.get(), settings.get());
+        EXPECT_EQ(driver.StepsRun(), 1u);
+        EXPECT_FALSE(driver.LeftOpen());
+        if (ok) {
+            GIniFile reread(settingsPath.c_str());
+            EXPECT_EQ(reread.GetValue("STANDARDSERIAL", "BAUDRATE", ""), "9600") << "the pages' keys";
+            EXPECT_EQ(reread.GetValue("SERIALPORTS", "USER0", ""), "COM1") << "the port list's keys";
+        } else {
+            EXPECT_EQ(SettingsText(), both);
+        }
+        const std::string afterDialog = SettingsText();
+        EXPECT_FALSE(settings->SetDeferred(false)) << "the store stayed deferred";
+        settings->SetValue("INFO", "DESCRIPTION", "the host's later change");
+        EXPECT_NE(SettingsText(), afterDialog);
+        EXPECT_NE(SettingsText().find("the host's later change"), std::string::npos) << "written at once";
+    }
+}
+
+// Default on the port page puts software flow back from the defaults, but
+// "Wait for Xon" on the transmit page stays as the user's choice left it.
+TEST_F(SetupDialog, DefaultOnThePortPageLeavesWaitForXonAlone) {
+    TempFolder::WriteFile(settingsPath, "[STANDARDSERIAL]\r\nCOMPORT = COM1\r\nFLOWCONTROL = NONE\r\n"
+                                        "[DEFAULT STANDARDSERIAL]\r\nFLOWCONTROL = SOFTWARE\r\n");
+    settings = std::make_unique<GIniFile>(settingsPath.c_str());
+    std::string flowShown;
+    bool waitXonEnabled = true;
+    Run({
+        [&](HWND d) {
+            SetupDriver::Click(d, DSetupMain::kDefaultId);
+            char text[64] = {};
+            GetDlgItemTextA(SetupDriver::ShownPage(d), PSetupCommPort::kFlowControlId, text, sizeof text);
+            flowShown = text;
+            SetupDriver::SelectPage(d, 1);
+        },
+        [&](HWND d) {
+            waitXonEnabled = IsWindowEnabled(GetDlgItem(SetupDriver::ShownPage(d), PSetupStandardSerialTransmit::kWaitXonId));
+            SetupDriver::Click(d, IDCANCEL);
+        },
+    });
+    EXPECT_EQ(flowShown, "Software (XON/XOFF)") << "the defaults are shown";
+    EXPECT_FALSE(waitXonEnabled);
+}
+
+// ---- Help with the stand-in host's texts ----------------------------------------
+
+// Every help table of the pages, with the page it belongs to.
+struct PageTable {
+    const char* page;
+    const HelpPair* pairs;
+};
+const PageTable kPageTables[] = {
+    {"COM port", PSetupCommPort::kHelpPairs},
+    {"Transmit", PSetupStandardSerialTransmit::kHelpPairs},
+    {"Receive", PSetupStandardSerialReceive::kHelpPairs},
+    {"Folders", PSetupStandardSerialDirs::kHelpPairs},
+};
+// The numbers the host keeps without a text, for the "no text, ask for
+// the topic" path: the port page's entry of control 38001, which no page has.
+const std::set<int> kTextless = {5082};
+
+TEST(SetupHostTexts, TheHostHasATextForEveryNumberOfEveryPagesTable) {
+    const std::vector<const char*> texts = HostCatalog::EnglishTexts();
+    for (const PageTable& table : kPageTables) {
+        for (const HelpPair* pair = table.pairs; pair->messageNumber != 0; ++pair) {
+            SCOPED_TRACE(std::string(table.page) + ": control " + std::to_string(pair->controlId) + ", message " +
+                         std::to_string(pair->messageNumber));
+            const char* text = texts[pair->messageNumber];
+            if (kTextless.count(pair->messageNumber)) {
+                EXPECT_EQ(text, nullptr);
+                continue;
+            }
+            ASSERT_NE(text, nullptr);
+            EXPECT_GT(strlen(text), 10u);
+        }
+    }
+}
+
+// The fields of a page: its visible, enabled tab stops, in window order.
+std::vector<HWND> Fields(HWND page) {
+    std::vector<HWND> fields;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child))
+            fields.push_back(child);
+    return fields;
+}
+
+void PumpHere() {
+    MSG msg;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Not the driver's thread timer: its next step would run inside this one.
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+// F1 typed in every field of every page of the dialog, with the host's own
+// texts: each shows one tip, with the host's text of the field's entry,
+// and never asks the host for a topic.
+TEST_F(SetupDialog, F1InEveryFieldOfEveryPageShowsTheHostsTextOfIt) {
+    // Every field enabled: software flow frees DTR, RTS and "Wait for Xon",
+    // parity checking the insert character.
+    TempFolder::WriteFile(settingsPath, "[STANDARDSERIAL]\r\nCOMPORT = COM1\r\nFLOWCONTROL = SOFTWARE\r\nUSEPARITY = Yes\r\n");
+    settings = std::make_unique<GIniFile>(settingsPath.c_str());
+    HelpHost host;
+    ASSERT_TRUE(host.ok());
+    TipRecorder tips;
+    const std::vector<const char*> texts = HostCatalog::EnglishTexts();
+    std::vector<size_t> fieldCounts;
+    std::vector<SetupDriver::Step> steps;
+    for (int index = 0; index < 4; ++index) {
+        steps.push_back([index](HWND d) { SetupDriver::SelectPage(d, index); });
+        steps.push_back([&, index](HWND d) {
+            HWND page = SetupDriver::ShownPage(d);
+            const std::vector<HWND> fields = Fields(page);
+            fieldCounts.push_back(fields.size());
+            for (HWND field : fields) {
+                const int id = GetDlgCtrlID(field);
+                SCOPED_TRACE(std::string(kPageTables[index].page) + ": F1 in " + std::to_string(id));
+                const int message = FindHelpMessage(kPageTables[index].pairs, id);
+                ASSERT_NE(message, 0) << "the field has a help entry";
+                ASSERT_NE(texts[message], nullptr) << "the host has a text for " << message;
+                TipRecorder::Tips().clear();
+                host.requests.clear();
+                PostMessageA(FocusWindowOf(field), kKeyF1, 0, 0);
+                PumpHere();
+                ASSERT_EQ(TipRecorder::Tips().size(), 1u);
+                EXPECT_EQ(TipRecorder::Tips()[0].text, texts[message]);
+                EXPECT_TRUE(host.requests.empty());
+            }
+        });
+    }
+    steps.push_back([](HWND d) { SetupDriver::Click(d, IDCANCEL); });
+    Run(std::move(steps));
+    // Every field of the templates took part.
+    EXPECT_THAT(fieldCounts, ElementsAre(12u, 16u, 10u, 8u));
+}
+
+// A help request naming control 38001, which the port page's table names
+// without a text in the host's catalog: no tip, the page's topic instead.
+TEST_F(SetupDialog, AHelpEntryWithoutAHostTextAsksForThePagesTopic) {
+    HelpHost host;
+    ASSERT_TRUE(host.ok());
+    TipRecorder tips;
+    Run({[&](HWND d) {
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = 38001;
+        SendMessageA(SetupDriver::ShownPage(d), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        SetupDriver::Click(d, IDCANCEL);
+    }});
+    EXPECT_TRUE(TipRecorder::Tips().empty());
+    EXPECT_THAT(host.requests, ElementsAre(std::pair<std::string, int>("edit_dnc_comport", kHelpTopicCommand)));
 }
 
 // ---- Refusals ----------------------------------------------------------------

@@ -11,10 +11,9 @@
 #include "PROTOCOLS/DIdoviri/SetupState.h"
 #include "host/PluginHost.h"
 #include "serial/StdSerial.h"
+#include "PageHelp.h"
 #include "support/PageHarness.h"
 #include "support/ScratchRegistry.h"
-#include "controls/help/HelpTip.h"
-#include "support/HelpHost.h"
 
 namespace {
 
@@ -177,8 +176,13 @@ const KeptCase kKeptCases[] = {
     {"XONCHAR", std::nullopt, "017", 22723, "\\17"},
     {"XOFFCHAR", "", "019", 22725, "\\19"},
     {"PARITYINSERT", "x", "035", 22727, "# (\\35)"},
-    {"PARITYINSERT", "300", "300", 22727, ""},
 };
+
+// The row in gtest's messages, instead of its raw bytes.
+void PrintTo(const KeptCase& row, std::ostream* out) {
+    *out << row.key << " = " << (row.stored ? "\"" + *row.stored + "\"" : std::string("<missing>")) << " saved as \""
+         << row.saved << "\", shown as \"" << row.shown << "\"";
+}
 
 class PortPageKeeps : public ::testing::TestWithParam<KeptCase> {};
 
@@ -243,6 +247,54 @@ TEST_F(PortPage, UnlistedValuesAreAddedToTheirLists) {
     EXPECT_THAT(Items(22721), ::testing::ElementsAre("1", "2", "1.5"));
 }
 
+// ---- Character codes the engine cuts to a byte ----------------------------------
+
+struct CharCase {
+    const char* key;
+    const char* stored;
+    int engineByte;     // what the engine sends or inserts
+    const char* shown;  // the edit shows that byte
+    const char* saved;  // an OK without edits writes it
+};
+// Former bugs: a code outside 0 to 255 showed empty and was saved back as
+// it was, while the engine used the number cut to a byte.
+const CharCase kCharCases[] = {
+    {"XONCHAR", "300", 44, ", (\\44)", "044"},
+    {"XONCHAR", "-1", 255, "\\255", "255"},
+    {"XOFFCHAR", "256", 0, "\\0", "000"},
+    {"PARITYINSERT", "-221", 35, "# (\\35)", "035"},
+    // In range, and no number at all (the engine's default).
+    {"PARITYINSERT", "255", 255, "\\255", "255"},
+    {"XONCHAR", "0", 0, "\\0", "0"},
+    {"XOFFCHAR", "text", 19, "\\19", "019"},
+};
+
+TEST_F(PortPage, ACharacterCodeIsShownAndSavedAsTheByteTheEngineUses) {
+    const std::map<std::string, std::pair<int, std::string>> edits = {
+        {"XONCHAR", {22723, "xon="}}, {"XOFFCHAR", {22725, "xoff="}}, {"PARITYINSERT", {22727, "error="}}};
+    const std::map<std::string, int> defaults = {{"XONCHAR", 17}, {"XOFFCHAR", 19}, {"PARITYINSERT", 35}};
+    for (const CharCase& row : kCharCases) {
+        SCOPED_TRACE(std::string(row.key) + " = " + row.stored);
+        PortRig t;
+        Keys keys = Typical();
+        keys[row.key] = row.stored;
+        t.Store(keys);
+        const auto& [id, engineName] = edits.at(row.key);
+        const std::string engineHas = engineName + std::to_string(row.engineByte) + " ";
+        EXPECT_THAT(t.EngineNow(), ::testing::HasSubstr(engineHas)) << "the engine before the dialog";
+        ASSERT_TRUE(t.Show());
+        EXPECT_EQ(std::string(t.Shown(id)), row.shown);
+        t.page.Save();
+        EXPECT_EQ(t.Saved(row.key), row.saved);
+        EXPECT_THAT(t.EngineNow(), ::testing::HasSubstr(engineHas)) << "the engine after OK";
+        // The field can be cleared: the engine's default from then on.
+        SetDlgItemTextA(t.page.m_hWnd, id, "");
+        t.page.Save();
+        EXPECT_EQ(t.Saved(row.key), "");
+        EXPECT_THAT(t.EngineNow(), ::testing::HasSubstr(engineName + std::to_string(defaults.at(row.key)) + " "));
+    }
+}
+
 // ---- Edits save what the engine then reads ----------------------------------
 
 struct EditCase {
@@ -283,6 +335,10 @@ const EditCase kEditCases[] = {
     {"above 127", [](PortRig& t) { SetDlgItemTextA(t.page.m_hWnd, 22723, "\xE9"); }, "XONCHAR", "017",
      "xon=17 "},
 };
+
+void PrintTo(const EditCase& row, std::ostream* out) {
+    *out << row.note << ": " << row.key << " saved as \"" << row.saved << "\"";
+}
 
 class PortPageEdits : public ::testing::TestWithParam<EditCase> {};
 
@@ -357,7 +413,7 @@ TEST_F(PortPage, DefaultsComeFromTheDefaultSectionAndKeepThePort) {
     const std::string defaultsBefore = harness.SettingsFileText();
     page.OnDefault();
     EXPECT_EQ(harness.SettingsFileText(), defaultsBefore) << "reading the defaults adds nothing";
-    EXPECT_TRUE(TheSetupState().softwareFlow);
+    EXPECT_FALSE(TheSetupState().softwareFlow) << "the defaults leave the software flow flag alone";
     EXPECT_FALSE(IsWindowEnabled(Item(22738)));
     EXPECT_TRUE(IsWindowEnabled(Item(22727)));
     page.Save();
@@ -366,6 +422,31 @@ TEST_F(PortPage, DefaultsComeFromTheDefaultSectionAndKeepThePort) {
                            {"DTR_ENABLED", "No"},   {"RTS_ENABLED", "Yes"},   {"USEPARITY", "Yes"},
                            {"PARITYINSERT", "035"}, {"XONCHAR", "017"},       {"XOFFCHAR", "019"}};
     for (const auto& [key, value] : expected) EXPECT_EQ(Saved(key.c_str()), *value) << key;
+}
+
+// The flag follows the user's choice only: Default neither sets nor
+// clears it, a choice after Default does.
+TEST_F(PortPage, DefaultLeavesTheSoftwareFlowFlagAsTheUserChoseIt) {
+    struct Row {
+        const char* stored;
+        const char* defaults;
+        bool flag;
+    };
+    for (const Row& row : {Row{"NONE", "SOFTWARE", false}, Row{"SOFTWARE", "NONE", true}, Row{"BOTH", "HARDWARE", true},
+                           Row{"HARDWARE", "BOTH", false}}) {
+        SCOPED_TRACE(std::string(row.stored) + ", defaults " + row.defaults);
+        PortRig t;
+        t.Store({{"FLOWCONTROL", row.stored}});
+        t.Store({{"FLOWCONTROL", row.defaults}}, kDefaults);
+        ASSERT_TRUE(t.Show());
+        ASSERT_EQ(TheSetupState().softwareFlow, row.flag);
+        t.page.OnDefault();
+        EXPECT_EQ(TheSetupState().softwareFlow, row.flag);
+        const bool linesFree = std::string(row.defaults) == "NONE" || std::string(row.defaults) == "SOFTWARE";
+        EXPECT_EQ(IsWindowEnabled(t.Item(22738)) != 0, linesFree) << "DTR follows the defaults' flow control";
+        t.Choose(22718, t.Shown(22718));
+        EXPECT_EQ(TheSetupState().softwareFlow, !row.flag) << "a choice after Default sets it";
+    }
 }
 
 // ---- Loading, saving and failures --------------------------------------------
@@ -379,20 +460,44 @@ TEST_F(PortPage, APageNeverShownNeverSaves) {
     EXPECT_EQ(harness.SettingsFileText(), before);
 }
 
-TEST_F(PortPage, NoPortShowsOneBoxAndSavesNoPort) {
-    harness.general().SetValue("SERIALPORTS", "USER0", "");
-    Store(Typical());
-    ASSERT_TRUE(Show());
-    ASSERT_EQ(harness.boxes().size(), 1u);
-    EXPECT_EQ(harness.boxes()[0].text, "No serial port was found.");
-    EXPECT_EQ(harness.boxes()[0].caption, "Error");
-    EXPECT_EQ(harness.boxes()[0].type & (MB_ICONSTOP | MB_TASKMODAL), static_cast<UINT>(MB_ICONSTOP | MB_TASKMODAL));
-    harness.AcceptBoxes();
-    page.ShowPage(false);
-    page.ShowPage(true);
-    EXPECT_EQ(harness.boxes().size(), 1u);
-    // The stored port is still kept in the list.
-    EXPECT_THAT(Items(22720), ::testing::ElementsAre("COM3"));
+// No port found: one box per load; saving writes no port and no summary,
+// unless a stored port is kept (then it is the list's only item).
+TEST(PortPageNoPort, NoPortShowsOneBoxAndSavesNoPort) {
+    struct Row {
+        std::optional<std::string> stored;
+        std::vector<std::string> items;
+        const char* port;
+        const char* summary;
+    };
+    const Row rows[] = {
+        {std::nullopt, {}, "", ""},
+        {"", {}, "", ""},
+        {"COM3", {"COM3"}, "COM3", "COM3, 19200, 7E2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored ? "stored \"" + *row.stored + "\"" : "no stored port");
+        PortRig t;
+        t.harness.general().SetValue("SERIALPORTS", "USER0", "");
+        Keys keys = Typical();
+        keys["COMPORT"] = row.stored;
+        t.Store(keys);
+        ASSERT_TRUE(t.Show());
+        ASSERT_EQ(t.harness.boxes().size(), 1u);
+        EXPECT_EQ(t.harness.boxes()[0].text, "No serial port was found.");
+        EXPECT_EQ(t.harness.boxes()[0].caption, "Error");
+        EXPECT_EQ(t.harness.boxes()[0].type & (MB_ICONSTOP | MB_TASKMODAL),
+                  static_cast<UINT>(MB_ICONSTOP | MB_TASKMODAL));
+        t.harness.AcceptBoxes();
+        t.page.ShowPage(false);
+        t.page.ShowPage(true);
+        EXPECT_EQ(t.harness.boxes().size(), 1u) << "one box per load, not per show";
+        EXPECT_EQ(t.page.PortCount(), 0);
+        EXPECT_EQ(t.Items(22720), row.items);
+        t.page.Save();
+        EXPECT_EQ(t.Saved("COMPORT"), row.port);
+        EXPECT_EQ(t.Saved("PORTINFO"), row.summary);
+        for (const char* key : {"BAUDRATE", "DATABITS", "PARITY", "STOPBITS"}) EXPECT_EQ(t.Saved(key), *Typical()[key]) << key;
+    }
 }
 
 TEST_F(PortPage, LabelsComeFromTheCatalog) {
@@ -443,43 +548,45 @@ TEST_F(PortPage, TabWalksTheRowsTopToBottomThenLeavesForOk) {
 
 namespace {
 
-std::vector<std::string> g_tips;
-bool RecordTip(const HelpTipRequest& request) {
-    g_tips.push_back(request.text);
-    return true;
-}
-
-TEST_F(PortPage, HelpShowsAControlsTextOrAsksForThePageTopic) {
-    HelpHost host;
-    ASSERT_TRUE(host.ok());
-    harness.SetText(5070, "The character that resumes sending.");
-    harness.SetText(5079, "Bits in each character.");
+// Every row of the help table but control 38001, which the template does
+// not have (the setup dialog's tests ask for it).
+TEST_F(PortPage, HelpShowsEveryRowsTextOrAsksForThePageTopic) {
+    using enum HelpAsk;
+    const std::vector<HelpCase> cases = {
+        // F1 in each field: its own text at the field.
+        {22720, kF1, 5075, 22720},
+        {22721, kF1, 5072, 22721},
+        {22719, kF1, 5069, 22719},
+        {22717, kF1, 5074, 22717},
+        {22716, kF1, 5079, 22716},
+        {22718, kF1, 5077, 22718},
+        {22738, kF1, 5078, 22738},
+        {22702, kF1, 5073, 22702},
+        {22737, kF1, 5080, 22737},
+        {22723, kF1, 5070, 22723},
+        {22727, kF1, 5076, 22727},
+        {22725, kF1, 5071, 22725},
+        // Labels with a text of their own: their field's, at the label.
+        {22731, kRequest, 5075, 22731},
+        {22733, kRequest, 5072, 22733},
+        {22735, kRequest, 5069, 22735},
+        {22732, kRequest, 5074, 22732},
+        {22736, kRequest, 5079, 22736},
+        {22734, kRequest, 5077, 22734},
+        {22722, kRequest, 5070, 22722},
+        {22726, kRequest, 5076, 22726},
+        {22724, kRequest, 5071, 22724},
+        // The hidden Auto Detect button, the groups, and the page itself.
+        {22711, kRequest, 5081, 22711},
+        {22728, kRequest, 5068, 22728},
+        {22707, kRequest, 5068, 22707},
+        {22706, kRequest, 5068, 22706},
+        {0, kRequest, 5068, 0},
+    };
+    // Every field enabled: no handshake lines taken, parity checked.
+    Store({{"USEPARITY", "1"}, {"FLOWCONTROL", "NONE"}});
     ASSERT_TRUE(Show());
-    g_tips.clear();
-    const HelpTipShower previous = SetHelpTipShower(RecordTip);
-    for (int id : {22723, 22722, 22716, 22736}) {
-        HELPINFO info = {};
-        info.cbSize = sizeof info;
-        info.iContextType = HELPINFO_WINDOW;
-        info.iCtrlId = id;
-        info.hItemHandle = Item(id);
-        page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    }
-    // The page's Help button, and a control without a text of its own.
-    HELPINFO info = {};
-    info.cbSize = sizeof info;
-    info.iContextType = 0xBEEF;
-    info.hItemHandle = page.m_hWnd;
-    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    info.iContextType = HELPINFO_WINDOW;
-    info.iCtrlId = 22738;
-    info.hItemHandle = Item(22738);
-    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    SetHelpTipShower(previous);
-    EXPECT_THAT(g_tips, ::testing::ElementsAre("The character that resumes sending.", "The character that resumes sending.",
-                                               "Bits in each character.", "Bits in each character."));
-    ASSERT_EQ(host.requests.size(), 2u);
-    for (const auto& request : host.requests) EXPECT_EQ(request.first, "edit_dnc_comport");
+    ExpectPageHelp(harness, page, cases, {22725, kF1, 5071, 0}, "edit_dnc_comport");
 }
 
 }  // namespace

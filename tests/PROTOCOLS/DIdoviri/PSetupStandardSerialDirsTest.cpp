@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/GDll.h"
+#include "PageHelp.h"
 #include "support/PageHarness.h"
 #include "support/TestPrograms.h"
 #include "system/TempFolder.h"
@@ -218,11 +219,44 @@ TEST_F(DirsPage, TabWalksEveryFieldInTemplateOrderThenLeavesForOk) {
     EXPECT_EQ(h.TabWalk(page.m_hWnd, fields, true), PageHarness::TabWalkThenOk(fields, true));
 }
 
-TEST_F(DirsPage, HelpTableEndsAndNamesEveryField) {
-    EXPECT_EQ(FindHelpMessage(PSetupStandardSerialDirs::kHelpPairs, 22751), 5212);
-    EXPECT_EQ(FindHelpMessage(PSetupStandardSerialDirs::kHelpPairs, 22743), 5213);
-    EXPECT_EQ(FindHelpMessage(PSetupStandardSerialDirs::kHelpPairs, 38001), 5201);
-    EXPECT_EQ(FindHelpMessage(PSetupStandardSerialDirs::kHelpPairs, 22787), 0);
+// Every row of the help table asked for as the user asks it: F1 in the
+// fields and the "!" buttons, a request on each group, label and the page.
+TEST_F(DirsPage, HelpShowsEveryRowsTextOrAsksForThePageTopic) {
+    using enum HelpAsk;
+    const std::vector<HelpCase> cases = {
+        // F1 in each field: its own text at the field.
+        {22743, kF1, 5213, 22743},
+        {22746, kF1, 5213, 22746},
+        {22753, kF1, 5210, 22753},
+        {22755, kF1, 5211, 22755},
+        {22749, kF1, 5212, 22749},
+        {22751, kF1, 5212, 22751},
+        {22757, kF1, 5208, 22757},
+        {22759, kF1, 5209, 22759},
+        // The folder labels have no text of their own: the field after them.
+        {22729, kRequest, 5213, 22743},
+        {22730, kRequest, 5212, 22749},
+        // The groups, and a request naming no control (the page itself).
+        {22786, kRequest, 5207, 22786},
+        {22705, kRequest, 5207, 22705},
+        {0, kRequest, 5207, 0},
+    };
+    ASSERT_TRUE(h.Show(page));
+    ExpectPageHelp(h, page, cases, {22759, kF1, 5209, 0}, "edit_dnc_dirs");
+
+    // The last row names control 38001, which the template does not have:
+    // a request naming it still finds its text.
+    h.SetText(5201, "Help 5201");
+    HelpHost host;
+    TipRecorder tips;
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = 38001;
+    page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_EQ(TipRecorder::Tips().size(), 1u);
+    EXPECT_EQ(TipRecorder::Tips()[0].text, "Help 5201");
+    EXPECT_TRUE(host.requests.empty());
 }
 
 }  // namespace

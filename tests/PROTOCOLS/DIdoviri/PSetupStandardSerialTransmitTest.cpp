@@ -80,6 +80,69 @@ TEST(TransmitPage, StoredValuesLoadAndSaveBackUnchanged) {
     }
 }
 
+// What a page shows of each key: the field's text, and a check box's state.
+std::map<int, std::string> Shown(CWnd& page) {
+    std::map<int, std::string> shown;
+    for (int id : {Page::kLineEndId, Page::kStartTriggerId, Page::kEndTriggerId, Page::kFeedStartId, Page::kFeedEndId,
+                   Page::kOmitLinesId, Page::kRemoveCharsId, Page::kBreakCountId, Page::kTimeoutId, Page::kDelayId})
+        shown[id] = Text(page, id);
+    for (int id : {Page::kWaitXonId, Page::kWaitStartId, Page::kStrip0Id, Page::kRemoveWsId, Page::kTabToSpaceId,
+                   Page::kDoubleLfId})
+        shown[id] = IsDlgButtonChecked(page.m_hWnd, id) == BST_CHECKED ? "checked" : "unchecked";
+    return shown;
+}
+
+// Every key the page loads, none at its default, comes back after Save and
+// a new load: the second page shows what the first showed, and saves the
+// same file byte for byte.
+TEST(TransmitPage, EveryKeyComesBackAfterSaveAndANewLoad) {
+    const Values stored = {
+        {"TRAN_CRLF", "010,013"},        {"TRAN_STARTTRIG", "037"},    {"TRAN_ENDTRIG", "077,048,050"},
+        {"TRAN_FEEDSTART", "000,000"},   {"TRAN_FEEDEND", "018,020"},  {"TRAN_OMMITLINES", "040,059"},
+        {"TRAN_REMCHAR", "032,009"},     {"TRAN_BREAKCOUNT", "12"},    {"TRAN_TIMEOUT", "30"},
+        {"TRAN_DELAYLINES", "1500"},     {"TRAN_WAITFORXON", "Yes"},   {"TRAN_WAITSTART", "Yes"},
+        {"TRAN_STRIP0", "No"},           {"TRAN_REMOVEWS", "Yes"},     {"TRAN_TABTOSPACE", "Yes"},
+        {"TRAN_DOUBLELF", "Yes"},
+    };
+    TheSetupState().softwareFlow = true;
+    std::map<int, std::string> first, second;
+    std::string firstFile, secondFile;
+    Values saved;
+    {
+        PageHarness h;
+        Page page;
+        StoreIn(h, stored);
+        ASSERT_TRUE(h.Show(page));
+        first = Shown(page);
+        page.Save();
+        saved = StoredIn(h);
+        EXPECT_EQ(saved, stored);
+        firstFile = h.SettingsFileText();
+    }
+    {
+        PageHarness h;
+        Page page;
+        StoreIn(h, saved);
+        ASSERT_TRUE(h.Show(page));
+        second = Shown(page);
+        page.Save();
+        secondFile = h.SettingsFileText();
+    }
+    TheSetupState().softwareFlow = false;
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(secondFile, firstFile);
+    // Nothing shown at its default: each key took part.
+    EXPECT_EQ(first[Page::kEndTriggerId], "M02");
+    EXPECT_EQ(first[Page::kFeedEndId], "\\18 \\20 ");
+    EXPECT_EQ(first[Page::kOmitLinesId], "(;");
+    EXPECT_EQ(first[Page::kBreakCountId], "12");
+    EXPECT_EQ(first[Page::kTimeoutId], "30");
+    EXPECT_EQ(first[Page::kDelayId], "1500");
+    for (int id : {Page::kWaitXonId, Page::kWaitStartId, Page::kRemoveWsId, Page::kTabToSpaceId, Page::kDoubleLfId})
+        EXPECT_EQ(first[id], "checked") << id;
+    EXPECT_EQ(first[Page::kStrip0Id], "unchecked");
+}
+
 TEST(TransmitPage, LineEndOutsideTheListIsAddedAtTheTop) {
     PageHarness h;
     Page page;
@@ -203,6 +266,10 @@ TEST(TransmitPage, HelpShowsAControlsTextOrAsksForThePageTopic) {
         {22785, kRequest, 5198, 22787},
         {22789, kRequest, 5199, 22790},
         {22765, kRequest, 5197, 22767},
+        // The spin arrows: their field's text, at the arrow.
+        {22783, kRequest, 5190, 22783},
+        {22780, kRequest, 5188, 22780},
+        {22778, kRequest, 5189, 22778},
         // The group, and a request naming no control (the page itself).
         {22704, kRequest, 5184, 22704},
         {0, kRequest, 5184, 0},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,42 @@ TEST(GDrawEffects, TexturePalettesSpanTheirColours) {
     for (int x = 1; x < 64; ++x) EXPECT_GE(top[x], top[x - 1]);
 }
 
+// The shades add a cubic profile, t^3 / 16384 of the position t in
+// -128..128, to the middle level: flat in the middle, steep at the ends.
+TEST(GDrawEffects, ShadesFollowACubicProfile) {
+    struct Row {
+        int effect, width, height, x, y;
+        int texel;  // without noise
+    } rows[] = {
+        // across: t = 4x - 128 on 65 pixels
+        {GDrawEffects::kHShade, 65, 3, 0, 1, 0},
+        {GDrawEffects::kHShade, 65, 3, 8, 1, 74},    // t = -96
+        {GDrawEffects::kHShade, 65, 3, 16, 0, 112},  // t = -64 (a straight ramp gives 63)
+        {GDrawEffects::kHShade, 65, 3, 32, 2, 128},
+        {GDrawEffects::kHShade, 65, 3, 48, 1, 144},  // t = 64 (a straight ramp gives 191)
+        {GDrawEffects::kHShade, 65, 3, 64, 1, 255},
+        // down
+        {GDrawEffects::kVShade, 3, 65, 1, 0, 0},
+        {GDrawEffects::kVShade, 3, 65, 2, 16, 112},
+        {GDrawEffects::kVShade, 3, 65, 0, 48, 144},
+        {GDrawEffects::kVShade, 3, 65, 1, 64, 255},
+        // diagonal: the profile of the mean of both positions
+        {GDrawEffects::kDiagShade, 65, 65, 0, 0, 0},
+        {GDrawEffects::kDiagShade, 65, 65, 16, 16, 112},
+        {GDrawEffects::kDiagShade, 65, 65, 48, 32, 130},  // t = 32
+        {GDrawEffects::kDiagShade, 65, 65, 16, 48, 128},
+        {GDrawEffects::kDiagShade, 65, 65, 64, 64, 255},
+    };
+    for (const Row& r : rows) {
+        GDrawEffects effects;
+        GDib dib;
+        ASSERT_TRUE(effects.MakeEffectBitmap(dib, r.effect, r.width, r.height, 0, 0, kWhite, 0));
+        // Rows are stored bottom-up.
+        const BYTE texel = dib.GetBits()[(r.height - 1 - r.y) * dib.GetRowLength() + r.x];
+        EXPECT_EQ(texel, r.texel) << "effect " << r.effect << " at " << r.x << ", " << r.y;
+    }
+}
+
 TEST(GDrawEffects, TexturesAreTheSameForTheSameSeed) {
     for (int effect = GDrawEffects::kNoise; effect <= GDrawEffects::kMetal; ++effect) {
         GDrawEffects a, b;
@@ -197,8 +234,8 @@ TEST(GDrawEffects, TextureIsDrawnAtTheRectanglesCorner) {
     EXPECT_EQ(Hex(canvas.At(2, 2)), Hex(RGB(1, 2, 3)));
     EXPECT_EQ(Hex(canvas.At(35, 2)), Hex(RGB(1, 2, 3)));
     EXPECT_EQ(Hex(canvas.At(3, 8)), Hex(RGB(1, 2, 3)));
-    EXPECT_EQ(effects.GetDib().GetWidth(), 32);
-    EXPECT_EQ(effects.GetDib().GetHeight(), 6);
+    // The texture's block is given back once it is drawn.
+    EXPECT_EQ(effects.GetDib().GetBlockSize(), 0u);
 }
 
 // ---- Blending and image effects -----------------------------------------------------
@@ -533,6 +570,161 @@ TEST(GDrawEffects, ColourArithmeticEdges) {
     for (const auto& c : cases) EXPECT_EQ(Hex(c.got), Hex(c.expected)) << c.name;
 }
 
+// ---- Work bounded by what the DC shows --------------------------------------------
+
+// GDI calls recorded into a metafile whose clip box is w x h: the number of
+// records counts the fills and blits a drawing made.
+class Recording {
+public:
+    Recording(int width, int height) : dc_(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr)) {
+        EXPECT_NE(dc_, nullptr);
+        IntersectClipRect(dc_, 0, 0, width, height);
+    }
+    ~Recording() {
+        if (dc_) DeleteEnhMetaFile(CloseEnhMetaFile(dc_));
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    HDC dc() const { return dc_; }
+    int Records() {
+        HENHMETAFILE emf = CloseEnhMetaFile(dc_);
+        dc_ = nullptr;
+        int n = 0;
+        EnumEnhMetaFile(
+            nullptr, emf,
+            [](HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM count) {
+                ++*reinterpret_cast<int*>(count);
+                return 1;
+            },
+            &n, nullptr);
+        DeleteEnhMetaFile(emf);
+        return n;
+    }
+
+private:
+    HDC dc_;
+};
+
+// Former bugs: a gradient 2*10^9 pixels wide took 20 s (a band per pixel), a
+// dotted border 10^8 long 17 s (a fill per dot), a noise texture of 40000
+// pixels 3.1 GB.
+TEST(GDrawEffects, HugeRectanglesCostWhatIsShown) {
+    const int big = 2000000000, shownW = 64, shownH = 16;
+    struct Case {
+        const char* what;
+        std::function<void(GDrawEffects&, HDC)> draw;
+    } cases[] = {
+        {"horizontal gradient", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 1, RECT{-big, 0, big, big}, kRed, kBlue, 0); }},
+        {"vertical gradient", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 2, RECT{0, -big, big, big}, kRed, kBlue, 0); }},
+        {"three-colour gradient", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 5, RECT{-big, 0, big, 9}, kRed, kBlue, kWhite); }},
+        {"solid", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 0, RECT{-big, -big, big, big}, kRed, 0, 0); }},
+        {"noise", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 7, RECT{-big, -big, big, big}, kRed, kBlue, 0, 20); }},
+        {"metal", [&](GDrawEffects& e, HDC dc) { e.FillEffect(dc, 15, RECT{0, -big, 40000, big}, kRed, kBlue, 0, 20); }},
+        {"dotted line", [&](GDrawEffects& e, HDC dc) { e.DrawLine(dc, {-big, 3}, {big, 3}, kRed, GDrawEffects::kDotted, 1); }},
+        {"dotted diagonal", [&](GDrawEffects& e, HDC dc) { e.DrawLine(dc, {-big, -big}, {big, big}, kRed, GDrawEffects::kDotted, 1); }},
+        {"wide dashed line", [&](GDrawEffects& e, HDC dc) { e.DrawLine(dc, {3, -big}, {3, big}, kRed, GDrawEffects::kDashed, big); }},
+        {"dotted frame", [&](GDrawEffects& e, HDC dc) {
+             e.DrawRectangle(dc, RECT{-100000000, -100000000, 100000000, 100000000}, kRed, kBlue, GDrawEffects::kDotted, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        GDrawEffects effects;
+        Recording recording(shownW, shownH);
+        c.draw(effects, recording.dc());
+        // A few records per column or row shown at most; the rectangles
+        // asked for are billions of pixels (a gradient of red to blue alone
+        // has 256 bands).
+        EXPECT_LT(recording.Records(), 4 * (shownW + shownH)) << c.what;
+        EXPECT_EQ(effects.GetDib().GetBlockSize(), 0u) << c.what;
+    }
+}
+
+TEST(GDrawEffects, ShownPartOfAGradientIsThatOfTheWhole) {
+    // Pixel i of n has channel from + (to - from) * i / (n - 1).
+    Canvas canvas(16, 2, kWhite);
+    GDrawEffects effects;
+    const COLORREF to = RGB(200, 100, 50);
+    effects.FillEffect(canvas.dc(), GDrawEffects::kHGradient, RECT{-1000000, 0, 1000001, 2}, 0, to, 0);
+    for (int x = 0; x < 16; ++x) {
+        const long long i = x + 1000000, n = 2000001;
+        const COLORREF expected = RGB(200 * i / (n - 1), 100 * i / (n - 1), 50 * i / (n - 1));
+        EXPECT_EQ(Hex(canvas.At(x, 1)), Hex(expected)) << x;
+    }
+}
+
+TEST(GDrawEffects, ShownPartOfADashedLineKeepsItsPhase) {
+    // From a start far to the left (taken in to -kMaxCoord): pixel x is pixel
+    // x + kMaxCoord of the line, on while (i / width) % 2 is 0 for dotted.
+    for (int width : {1, 3}) {
+        Canvas canvas(24, 8, kWhite);
+        GDrawEffects effects;
+        effects.DrawLine(canvas.dc(), {-100000000, 4}, {100000000, 4}, kRed, GDrawEffects::kDotted, width);
+        std::string expected;
+        for (int x = 0; x < 24; ++x) expected += (static_cast<long long>(x) + GDrawEffects::kMaxCoord) / width % 2 == 0 ? '#' : '.';
+        EXPECT_EQ(canvas.Row(4, kRed), expected) << width;
+    }
+}
+
+TEST(GDrawEffects, WindowOfATextureIsThatPartOfTheWhole) {
+    const RECT window{10, 5, 50, 30};
+    for (int effect = GDrawEffects::kNoise; effect <= GDrawEffects::kMetal; ++effect) {
+        GDrawEffects effects;
+        GDib whole, part;
+        ASSERT_TRUE(effects.MakeEffectBitmap(whole, effect, 60, 40, 20, 0, kWhite, kRed));
+        ASSERT_TRUE(effects.MakeEffectBitmap(part, effect, 60, 40, window, 20, 0, kWhite, kRed));
+        ASSERT_EQ(part.GetWidth(), 40);
+        ASSERT_EQ(part.GetHeight(), 25);
+        // Rows are bottom-up in both.
+        for (int y = 0; y < 25; ++y)
+            ASSERT_EQ(memcmp(part.GetBits() + static_cast<size_t>(24 - y) * part.GetRowLength(),
+                             whole.GetBits() + static_cast<size_t>(39 - (y + 5)) * whole.GetRowLength() + 10, 40),
+                      0)
+                << "effect " << effect << " row " << y;
+    }
+    GDrawEffects effects;
+    GDib dib;
+    EXPECT_FALSE(effects.MakeEffectBitmap(dib, GDrawEffects::kNoise, 60, 40, RECT{60, 0, 70, 10}, 20, 0, kWhite, kRed));
+    EXPECT_EQ(dib.GetBlockSize(), 0u);
+}
+
+// Drawn partly outside the DC, a texture, an image with its shadow and an
+// icon show the same pixels as where the DC holds all of them.
+TEST(GDrawEffects, PartlyShownDrawingsMatchWholeOnes) {
+    HBITMAP bitmap = MakeBitmap(3, 2, {kBlue, kRed, kBlue, kRed, kBlue, kRed});
+    HICON icon = MakeIcon();
+    GDrawEffects::Shadow shadow;
+    shadow.offsetX = 3;
+    shadow.offsetY = 2;
+    shadow.depthX = shadow.depthY = 5;
+    const int dx = 20, dy = 12;  // where the small canvas lies in the large one
+    struct Case {
+        const char* what;
+        std::function<void(GDrawEffects&, HDC, int, int)> draw;  // at an offset
+    } cases[] = {
+        {"texture", [&](GDrawEffects& e, HDC dc, int ox, int oy) {
+             e.FillEffect(dc, GDrawEffects::kMetal, RECT{ox, oy, ox + 60, oy + 40}, kRed, kBlue, 0, 20);
+         }},
+        {"stretched image with a soft shadow", [&](GDrawEffects& e, HDC dc, int ox, int oy) {
+             e.DrawTransparentImage(dc, ox + 5, oy + 4, 33, 22, bitmap, true, kRed, GDrawEffects::kGradientShadow, shadow);
+         }},
+        {"icon with a hard shadow", [&](GDrawEffects& e, HDC dc, int ox, int oy) {
+             e.DrawIconEffect(dc, ox + 5, oy + 4, 30, 30, icon, GDrawEffects::kShadow | GDrawEffects::kGrey, shadow);
+         }},
+    };
+    for (const auto& c : cases) {
+        Canvas whole(80, 60, kWhite), part(30, 24, kWhite);
+        GDrawEffects a, b;
+        c.draw(a, whole.dc(), 0, 0);
+        c.draw(b, part.dc(), -dx, -dy);
+        int differ = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) differ += part.At(x, y) != whole.At(x + dx, y + dy);
+        EXPECT_EQ(differ, 0) << c.what;
+    }
+    DestroyIcon(icon);
+    DeleteObject(bitmap);
+}
+
 TEST(GDrawEffects, NoGdiObjectsLeftBehind) {
     GDrawEffects effects;
     Canvas canvas(40, 40, kWhite);
@@ -540,7 +732,6 @@ TEST(GDrawEffects, NoGdiObjectsLeftBehind) {
     HICON icon = MakeIcon();
     GDrawEffects::Shadow shadow;
     shadow.offsetX = shadow.offsetY = 2;
-    // The working DIB keeps its section and memory DC from one texture to the next.
     effects.FillEffect(canvas.dc(), GDrawEffects::kMetal, RECT{0, 0, 5, 5}, kRed, kBlue, kWhite);
     const int before = CountGdiObjects();
     for (int round = 0; round < 100; ++round) {

@@ -42,8 +42,9 @@ TEST(HtmlColorNames, LookUps) {
         {"dimgrey", kNone},
         {"lightslategrey", kNone},
         {"slategrey", kNone},
-        // Exact, case-sensitive.
-        {"Navy", kNone},
+        // In any case, but otherwise exact.
+        {"Navy", 0x800000},
+        {"NAVY", 0x800000},
         {"navy ", kNone},
         {"", kNone},
         // System colours as GetSysColor gives them.
@@ -71,15 +72,17 @@ TEST(HtmlColorNames, HoldsAllDistinctNames) {
 TEST(HtmlColorNames, SettingNames) {
     HtmlColorNames names;
     names.SetColorName("Brand", RGB(1, 2, 3));
-    EXPECT_EQ(Hex(names.GetColorByName("Brand", kNone)), Hex(RGB(1, 2, 3)));
-    EXPECT_EQ(Hex(names.GetColorByName("brand", kNone)), Hex(kNone));
-    names.SetColorName("brand", RGB(4, 5, 6));
-    EXPECT_EQ(Hex(names.GetColorByName("brand", kNone)), Hex(RGB(4, 5, 6)));
-    EXPECT_EQ(Hex(names.GetColorByName("Brand", kNone)), Hex(RGB(1, 2, 3)));
+    // Former bug: a name set with a capital was found only as given.
+    for (const char* asked : {"Brand", "brand", "BRAND"})
+        EXPECT_EQ(Hex(names.GetColorByName(asked, kNone)), Hex(RGB(1, 2, 3))) << asked;
+    // The same name in another case replaces it.
+    names.SetColorName("bRAND", RGB(4, 5, 6));
+    EXPECT_EQ(Hex(names.GetColorByName("Brand", kNone)), Hex(RGB(4, 5, 6)));
+    EXPECT_EQ(names.size(), 169u);
 
-    names.SetColorName("red", RGB(0, 0, 7));
+    names.SetColorName("Red", RGB(0, 0, 7));
     EXPECT_EQ(Hex(names.GetColorByName("red", kNone)), Hex(RGB(0, 0, 7)));
-    EXPECT_EQ(names.size(), 170u);
+    EXPECT_EQ(names.size(), 169u);
     // Each table is its own.
     HtmlColorNames other;
     EXPECT_EQ(Hex(other.GetColorByName("red", kNone)), Hex(RGB(255, 0, 0)));

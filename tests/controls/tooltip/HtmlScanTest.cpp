@@ -166,6 +166,16 @@ TEST(HtmlScan, Lengths) {
         {"300%", 1, true, 3},
         {"010", 0, true, 8},
         {"07", 0, true, 36},
+        // Former bugs: values up to +-2^31 went on to layout, which added and
+        // multiplied them. Every number is now held to 0xFFFF either way.
+        {"2147483647px", 0, false, 65535},
+        {"99999999cm", 0, false, 65535},
+        {"2147483647", 0, false, 65535},
+        {"4294967296", 0, false, 65535},
+        {"-2147483648", 0, false, 65535},
+        {"2147483647%", 100, false, 65535},
+        {"-2147483648%", 100, false, -65535},
+        {"99999999999", 0, true, 65535},
     };
     GHtmlDrawer drawer;
     for (const auto& c : cases)
@@ -227,6 +237,8 @@ TEST(HtmlScan, KeywordValues) {
         {"weight empty", GHtmlDrawer::ParseFontWeight(""), 400},
         {"weight normal", GHtmlDrawer::ParseFontWeight("normal"), 400},
         {"weight bold", GHtmlDrawer::ParseFontWeight("bold"), 700},
+        {"weight past 32 bits", GHtmlDrawer::ParseFontWeight("99999999999"), 1000},  // former bug: atoi overflowed
+        {"weight negative", GHtmlDrawer::ParseFontWeight("-5"), 0},
         {"weight bolder", GHtmlDrawer::ParseFontWeight("bolder"), 900},
         {"weight lighter", GHtmlDrawer::ParseFontWeight("lighter"), 100},
         {"weight 600", GHtmlDrawer::ParseFontWeight("600"), 600},

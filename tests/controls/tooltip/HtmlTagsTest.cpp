@@ -268,6 +268,23 @@ TEST(HtmlTags, TextTransformAndRulesOfTheDrawer) {
     EXPECT_EQ(h[0].style.fontSize, 20);
 }
 
+// Former bug: tag text is lower case before the look-up, so a colour set as
+// "Brand" was never found from the mark-up.
+TEST(HtmlTags, CustomColourNamesInAnyCase) {
+    const COLORREF brand = RGB(12, 34, 56);
+    for (const char* name : {"Brand", "brand", "BRAND"}) {
+        GHtmlDrawer drawer;
+        drawer.SetColorName(name, brand);
+        drawer.AddStyle(".b", "color:Brand");
+        for (const char* markup : {"<font color=Brand>x", "<font color=brand>x", "<FONT COLOR=BRAND>x",
+                                   "<span class=b>x</span>"}) {
+            const auto items = Record(drawer, markup);
+            ASSERT_EQ(items.size(), 1u) << markup;
+            EXPECT_EQ(Hex(items[0].style.textColor), Hex(brand)) << "set as " << name << ", used as " << markup;
+        }
+    }
+}
+
 TEST(HtmlTags, ControlCharactersAndRecordingOfEveryRun) {
     GHtmlDrawer drawer;
     auto items = Record(drawer, "a\tb\nc<b>d</b>");

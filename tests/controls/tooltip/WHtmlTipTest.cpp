@@ -40,6 +40,44 @@ void Pump(DWORD ms) {
 
 bool Visible(const WHtmlTip& tip) { return tip.GetSafeHwnd() && IsWindowVisible(tip.GetSafeHwnd()); }
 
+// ---- The cursor -----------------------------------------------------------------------
+// The cursor and the screen are the display's, shared with the other test
+// processes: they move the cursor too, and show their windows where ours
+// are (the spot under the cursor was seen to be another process's window).
+// A try during which either happened says nothing about the tip, and is
+// made again.
+
+// Whether this display lets a program place the cursor at all, tried at p
+// (the test's own spot: a move elsewhere would only disturb the others);
+// asked once.
+bool CursorCanBePlacedAt(POINT p) {
+    static const bool can = [p] {
+        for (int i = 0; i < 20; ++i) {
+            POINT now{};
+            if (SetCursorPos(p.x, p.y) && GetCursorPos(&now) && now.x == p.x && now.y == p.y) return true;
+            Sleep(10);
+        }
+        return false;
+    }();
+    return can;
+}
+
+// Above the other processes' ordinary windows (shown without activation).
+void KeepOnTop(HWND wnd) {
+    SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The cursor is on p and p shows window.
+bool SpotStillOurs(POINT p, HWND window) {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == p.x && now.y == p.y && WindowFromPoint(p) == window;
+}
+
+bool PlaceCursorOn(POINT p, HWND window) {
+    SetCursorPos(p.x, p.y);
+    return SpotStillOurs(p, window);
+}
+
 // ---- Tools and settings (no window needed) ------------------------------------------
 
 TEST(WHtmlTip, AddingAToolTwiceReplacesOnlyTheSameArea) {
@@ -137,20 +175,30 @@ TEST(WHtmlTip, ShowTipAtShowsAtOnceAndNeverPops) {
 }
 
 TEST(WHtmlTip, ToolTipAutoPopsAfterItsTime) {
-    Host host;
-    WHtmlTip tip;
-    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
-    tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
-    tip.SetDelayTime(WHtmlTip::kInitial, 0);
-    tip.AddTool(host.wnd, "a tool");
-    SetCursorPos(200, 150);
-    MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, {200, 150}};
-    tip.PreTranslateMessage(&move);
-    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "a tool");
-    Pump(200);
-    EXPECT_FALSE(Visible(tip));
-    EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+    const POINT p{200, 150};
+    if (!CursorCanBePlacedAt(p)) GTEST_SKIP() << "the cursor cannot be placed on this display";
+    bool judged = false;
+    for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+        if (attempt) Sleep(50);
+        Host host;
+        KeepOnTop(host.wnd);
+        WHtmlTip tip;
+        ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+        tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
+        tip.SetDelayTime(WHtmlTip::kInitial, 0);
+        tip.AddTool(host.wnd, "a tool");
+        if (!PlaceCursorOn(p, host.wnd)) continue;
+        MSG move{host.wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50), 0, p};
+        tip.PreTranslateMessage(&move);
+        if (!Visible(tip) && !SpotStillOurs(p, host.wnd)) continue;
+        judged = true;
+        ASSERT_TRUE(Visible(tip)) << "no tip where the cursor was placed";
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "a tool");
+        Pump(200);
+        EXPECT_FALSE(Visible(tip));
+        EXPECT_EQ(tip.GetState(), TipTimers::kHidden);
+    }
+    EXPECT_TRUE(judged) << "another process took the cursor or the spot under it during every try";
 }
 
 TEST(WHtmlTip, FadesInAndOutOnTheWindowsTimers) {
@@ -232,6 +280,285 @@ TEST(WHtmlTip, FocusLossDestroysWhenArmed) {
     EXPECT_NE(tip.GetSafeHwnd(), nullptr);
 }
 
+// ---- A click on a link ------------------------------------------------------------
+
+const UINT kLinkMessage = WM_APP + 7;
+const UINT kLoopDone = WM_APP + 8;
+
+// The owner of a tip: counts the link messages it gets and ends its modal
+// loop on kLoopDone.
+class LinkOwner : public CWnd {
+public:
+    int links = 0;
+    std::string target;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kLinkMessage) {
+            ++links;
+            target = reinterpret_cast<const char*>(wParam);
+            return 0;
+        }
+        if (message == kLoopDone) {
+            EndModalLoop(0);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+enum class Loop {
+    kModal,     // the window layer's modal loop (PreTranslateMessage of the tree)
+    kRelaying,  // a plain loop whose owner hands each message to the tip first
+    kPlain,     // a plain loop that only dispatches
+};
+
+// Runs loop until the owner's kLoopDone is taken from the queue.
+void RunLoop(Loop loop, LinkOwner& owner, WHtmlTip& tip) {
+    if (loop == Loop::kModal) {
+        owner.RunModalLoop();
+        return;
+    }
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kLoopDone && msg.hwnd == owner.m_hWnd) break;
+        if (loop == Loop::kRelaying && tip.PreTranslateMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The click goes to the links once, then the tip hides (or, armed to close
+// on a focus loss, goes), whichever loop brings it.
+TEST(WHtmlTip, ALinkClickIsHandledOnce) {
+    struct Case {
+        Loop loop;
+        bool closeOnKillFocus;
+        const char* name;
+    } cases[] = {
+        {Loop::kModal, false, "modal loop"},
+        {Loop::kModal, true, "modal loop, closes on focus loss"},
+        {Loop::kRelaying, false, "relaying loop"},
+        {Loop::kRelaying, true, "relaying loop, closes on focus loss"},
+        {Loop::kPlain, false, "plain loop"},
+        {Loop::kPlain, true, "plain loop, closes on focus loss"},
+    };
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
+    for (const Case& c : cases) {
+        bool judged = false;
+        // A focus loss to another process of the shared display closes an
+        // armed tip before the click: such a try says nothing, and is made
+        // again.
+        for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+            const int deactivations = watch.Deactivations();
+            LinkOwner owner;
+            ASSERT_TRUE(owner.CreateEx(0, PlainClass(), "owner", WS_POPUP, 100, 100, 300, 200, nullptr, nullptr));
+            ShowQuietly(owner.m_hWnd);
+            WHtmlTip tip;
+            ASSERT_TRUE(tip.Create(owner.m_hWnd, TRUE)) << c.name;
+            tip.SetCallbackMessage(owner.m_hWnd, kLinkMessage, 0);
+            tip.ShowTipAt({250, 250}, "See <a msg=next>the next page</a>.");
+            HWND tipWindow = tip.GetSafeHwnd();
+            UpdateWindow(tipWindow);  // drawing places the links
+            ASSERT_EQ(tip.GetDrawer().GetLinkAreas().size(), 1u) << c.name;
+            if (c.closeOnKillFocus) {
+                SetFocus(tipWindow);
+                tip.SetCloseOnKillFocus(true);
+                if (GetFocus() != tipWindow) continue;
+            }
+            const RECT link = tip.GetDrawer().GetLinkAreas()[0].rect;
+            PostMessageA(tipWindow, WM_LBUTTONDOWN, MK_LBUTTON,
+                         MAKELPARAM((link.left + link.right) / 2, (link.top + link.bottom) / 2));
+            PostMessageA(owner.m_hWnd, kLoopDone, 0, 0);
+            const bool quiet = watch.Deactivations() == deactivations;
+            RunLoop(c.loop, owner, tip);
+            // Hiding the tip that has the focus deactivates this program
+            // itself; an armed tip gone without a link may have been closed
+            // by another process taking the focus before the click.
+            if (!quiet || (owner.links == 0 && !IsWindow(tipWindow))) continue;
+            judged = true;
+            EXPECT_EQ(owner.links, 1) << c.name;
+            EXPECT_EQ(owner.target, "next") << c.name;
+            EXPECT_EQ(tip.GetState(), TipTimers::kHidden) << c.name;
+            if (c.closeOnKillFocus) {
+                EXPECT_FALSE(IsWindow(tipWindow)) << c.name;
+                EXPECT_EQ(tip.GetSafeHwnd(), nullptr) << c.name;
+            } else {
+                EXPECT_TRUE(IsWindow(tipWindow)) << c.name;
+                EXPECT_FALSE(IsWindowVisible(tipWindow)) << c.name;
+            }
+            tip.SetCloseOnKillFocus(false);
+            tip.DestroyWindow();
+            owner.DestroyWindow();
+        }
+        EXPECT_TRUE(judged) << c.name << ": another process took the activation during every try";
+    }
+}
+
+// ---- The picture -------------------------------------------------------------------
+
+// The pixels of the tip's window, read back from its own surface.
+class TipPicture {
+public:
+    explicit TipPicture(HWND wnd) : canvas_(Width(wnd), Height(wnd)) {
+        HDC dc = GetDC(wnd);
+        BitBlt(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(wnd, dc);
+    }
+    COLORREF At(int x, int y) const { return canvas_.At(x, y); }
+    // Row y from x0 for n pixels: '#' where the colour is c, '.' elsewhere.
+    std::string Row(int y, COLORREF c, int x0, int n) const {
+        std::string out;
+        for (int x = x0; x < x0 + n; ++x) out += canvas_.At(x, y) == c ? '#' : '.';
+        return out;
+    }
+    std::string Column(int x, COLORREF c, int y0, int n) const {
+        std::string out;
+        for (int y = y0; y < y0 + n; ++y) out += canvas_.At(x, y) == c ? '#' : '.';
+        return out;
+    }
+
+private:
+    static int Width(HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r.right - r.left;
+    }
+    static int Height(HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r.bottom - r.top;
+    }
+    PixelCanvas canvas_;
+};
+
+std::string Hex(COLORREF c) {
+    char text[16];
+    snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(c));
+    return text;
+}
+
+// The screen's colour at p (what a tip copies as its background).
+COLORREF ScreenAt(POINT p) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// Rectangle and balloon, with and without a shadow: the border frames the
+// shape, the background fills the body and the anchor, the text lies
+// inside its rectangle, and the shadow darkens what lay beside the tip.
+TEST(WHtmlTip, ShownTipIsDrawnAsItsStyleSays) {
+    const COLORREF kBorder = RGB(0, 0, 255), kBack = RGB(255, 255, 200), kText = RGB(200, 0, 0);
+    struct Case {
+        bool balloon;
+        int shadow;  // offset x and y; 0: none
+        const char* name;
+    } cases[] = {
+        {false, 0, "rectangle"},
+        {false, 4, "rectangle with a shadow"},
+        {true, 0, "balloon"},
+        {true, 4, "balloon with a shadow"},
+    };
+    for (const Case& c : cases) {
+        bool judged = false;
+        for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+            if (attempt) Sleep(50);
+            Host host;
+            KeepOnTop(host.wnd);
+            UpdateWindow(host.wnd);
+            Pump(20);
+            WHtmlTip tip;
+            ASSERT_TRUE(tip.Create(host.wnd, c.balloon)) << c.name;
+            tip.SetColorBk(kBack);
+            tip.SetBorder(kBorder, 1, 1);
+            if (c.shadow) tip.SetShadow(c.shadow, c.shadow, 50, false);
+            const POINT point{150, 250};
+            const char* const text = "<font color=#C80000>Some text</font><br>and a second line";
+            tip.ShowTipAt(point, text);
+            const TipLayout& layout = tip.GetLayout();
+            const RECT& b = layout.body;
+            const RECT& t = layout.text;
+            ASSERT_EQ(layout.code, 16) << c.name;
+            const int midY = (b.top + b.bottom) / 2, midX = (b.left + b.right) / 2;
+            // The body's last column and row.
+            const int right = b.right - 1, bottom = b.bottom - 1;
+            // Where the shadow is looked at, beside the body. The shadow
+            // darkens the screen the tip copied when it showed: that must
+            // be the host's face, not another window nor a tip's shadow
+            // that had not yet gone from the screen. So: hide, wait for the
+            // face there, show again.
+            const POINT shadowAt{right + 1 + c.shadow / 2, midY + c.shadow};
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            if (c.shadow) {
+                const POINT screenAt{layout.topLeft.x + shadowAt.x, layout.topLeft.y + shadowAt.y};
+                tip.HideTip();
+                bool clear = false;
+                for (int i = 0; i < 50 && !clear; ++i) {
+                    Pump(10);
+                    clear = ScreenAt(screenAt) == face;
+                }
+                if (!clear) continue;
+                tip.ShowTipAt(point, text);
+            }
+            UpdateWindow(tip.GetSafeHwnd());
+            judged = true;
+            const TipPicture p(tip.GetSafeHwnd());
+
+            // Border at both ends of the middle row and column, the
+            // background between them outside the text.
+            EXPECT_EQ(Hex(p.At(b.left, midY)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(right, midY)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(midX, b.top)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(Hex(p.At(midX, bottom)), Hex(kBorder)) << c.name;
+            EXPECT_EQ(p.Row(midY, kBack, b.left + 1, t.left - b.left - 1), std::string(t.left - b.left - 1, '#'))
+                << c.name << ": the left margin";
+            EXPECT_EQ(p.Column(midX, kBack, b.top + 1, t.top - b.top - 1), std::string(t.top - b.top - 1, '#'))
+                << c.name << ": the top margin";
+
+            // The text: in its colour, and nothing but the background and
+            // the border outside its rectangle (the rounded corners aside).
+            const int cornerX = tip.GetSize(WHtmlTip::kCornerWidth) / 2;
+            const int cornerY = tip.GetSize(WHtmlTip::kCornerHeight) / 2;
+            int inked = 0, strays = 0;
+            for (int y = b.top + 1 + cornerY; y < bottom - cornerY; ++y)
+                for (int x = b.left + 1 + cornerX; x < right - cornerX; ++x) {
+                    const COLORREF q = p.At(x, y);
+                    if (x >= t.left && x < t.right && y >= t.top && y < t.bottom)
+                        inked += q == kText;
+                    else
+                        strays += q != kBack;
+                }
+            EXPECT_GT(inked, 10) << c.name << ": no text drawn";
+            EXPECT_EQ(strays, 0) << c.name << ": drawn outside the text's rectangle";
+
+            if (c.balloon) {
+                // Code 16: the anchor hangs below the body, its apex on the
+                // point; its inside is the background, framed by the border.
+                const int y = (b.bottom + layout.window.bottom) / 2;
+                const std::string border = p.Row(y, kBorder, b.left, layout.anchor.x + 16 - b.left);
+                const std::string back = p.Row(y, kBack, b.left, layout.anchor.x + 16 - b.left);
+                EXPECT_NE(border.find('#'), std::string::npos) << c.name << ": no border on the anchor " << border;
+                EXPECT_NE(back.find('#'), std::string::npos) << c.name << ": no background in the anchor " << back;
+                EXPECT_LT(border.find('#'), back.find('#')) << c.name << ": the anchor's edge comes first";
+            } else {
+                EXPECT_EQ(layout.window.bottom, b.bottom) << c.name << ": a rectangle has no anchor";
+            }
+
+            if (c.shadow) {
+                // Beside the body, the shadow: about half of the face that
+                // lay there at darkness 50.
+                const COLORREF shade = p.At(shadowAt.x, shadowAt.y);
+                for (int k = 0; k < 3; ++k) {
+                    const int under = (face >> (8 * k)) & 0xFF, got = (shade >> (8 * k)) & 0xFF;
+                    EXPECT_NEAR(got * 2, under, 3) << c.name << ": channel " << k << " of " << Hex(shade);
+                }
+            }
+        }
+        EXPECT_TRUE(judged) << c.name << ": another process's window lay over the spot during every try";
+    }
+}
+
 TEST(WHtmlTip, IconHandleIsWrittenWithAllSixtyFourBits) {
     Host host;
     WHtmlTip tip;
@@ -273,6 +600,7 @@ TEST(WHtmlTip, NeedTextNotificationMayChangeTheText) {
 
 TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
     Host host(50, 50, 400, 100);
+    KeepOnTop(host.wnd);
     AfxInitCommonControls();
     HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
                                    0, 0, 300, 40, host.wnd, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -289,19 +617,27 @@ TEST(WHtmlTip, ToolbarButtonsAreFoundByHitTest) {
     RECT second{};
     ASSERT_TRUE(SendMessageA(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
 
-    WHtmlTip tip;
-    ASSERT_TRUE(tip.Create(host.wnd, FALSE));
-    tip.SetDelayTime(WHtmlTip::kInitial, 0);
-    tip.AddToolBar(toolbar);
     POINT p{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    const POINT client = p;
     ClientToScreen(toolbar, &p);
-    SetCursorPos(p.x, p.y);
-    POINT client{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
-    MSG move{toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, p};
-    tip.PreTranslateMessage(&move);
-    if (!Visible(tip)) GTEST_SKIP() << "the cursor could not be placed on this display";
-    EXPECT_EQ(tip.GetCurrentTool().id, static_cast<int>(kSaveCommand));
-    EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "Save");
+    if (!CursorCanBePlacedAt(p)) GTEST_SKIP() << "the cursor cannot be placed on this display";
+    bool judged = false;
+    for (int attempt = 0; attempt < 10 && !judged; ++attempt) {
+        if (attempt) Sleep(50);
+        WHtmlTip tip;
+        ASSERT_TRUE(tip.Create(host.wnd, FALSE));
+        tip.SetDelayTime(WHtmlTip::kInitial, 0);
+        tip.AddToolBar(toolbar);
+        if (!PlaceCursorOn(p, toolbar)) continue;
+        MSG move{toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, p};
+        tip.PreTranslateMessage(&move);
+        if (!Visible(tip) && !SpotStillOurs(p, toolbar)) continue;
+        judged = true;
+        ASSERT_TRUE(Visible(tip)) << "no tip where the cursor was placed";
+        EXPECT_EQ(tip.GetCurrentTool().id, static_cast<int>(kSaveCommand));
+        EXPECT_STREQ(tip.GetCurrentTool().text.GetString(), "Save");
+    }
+    EXPECT_TRUE(judged) << "another process took the cursor or the spot under it during every try";
 }
 
 TEST(WHtmlTip, HelpTipFromAStringResource) {
