@@ -13,6 +13,7 @@
 #include "config/GDll.h"
 #include "config/GIniFile.h"
 #include "support/ActivationWatch.h"
+#include "support/PageFields.h"
 #include "support/PtyRig.h"
 #include "support/SetupDriver.h"
 #include "support/TestPrograms.h"
@@ -207,26 +208,6 @@ TEST_F(HostSetup, TheLastLinesSayWhatBecameOfEachFile) {
 
 // The pages' fields as the user meets them through this host: F1 in each
 // field of each page shows a tip and asks the host for no topic.
-HWND FocusWindowOf(HWND field) {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof info;
-    if (GetComboBoxInfo(field, &info) && info.hwndItem != nullptr) return info.hwndItem;
-    return field;
-}
-
-void Pump(int rounds) {
-    for (int round = 0; round < rounds; ++round) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // Not the driver's thread timer: its next step would run inside this one.
-            if (msg.message == WM_TIMER && msg.hwnd == nullptr) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-}
-
 TEST_F(HostSetup, F1InEveryFieldOfEveryPageShowsATip) {
     TempFolder::WriteFile(options.settings,
                           "[STANDARDSERIAL]\r\nCOMPORT = COM1\r\nFLOWCONTROL = SOFTWARE\r\nUSEPARITY = Yes\r\n");
@@ -240,21 +221,17 @@ TEST_F(HostSetup, F1InEveryFieldOfEveryPageShowsATip) {
         steps.push_back([index](HWND d) { SetupDriver::SelectPage(d, index); });
         steps.push_back([&, index](HWND d) {
             HWND page = SetupDriver::ShownPage(d);
-            size_t count = 0;
-            for (HWND field = GetWindow(page, GW_CHILD); field; field = GetWindow(field, GW_HWNDNEXT)) {
-                if (!(GetWindowLongA(field, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(field) ||
-                    !IsWindowEnabled(field))
-                    continue;
-                ++count;
+            const std::vector<HWND> fields = Fields(page);
+            for (HWND field : fields) {
                 bool shown = false, judged = false;
                 // The tip closes when the thread loses the activation: a try
                 // during which another process took it says nothing.
                 for (int tries = 0; tries < 5 && !judged; ++tries) {
                     const int deactivations = watch.Deactivations();
                     SetFocus(field);  // the last tip loses the focus and goes
-                    Pump(3);
+                    SetupDriver::Pump(3, 10);
                     PostMessageA(FocusWindowOf(field), 0x004D /* WM_KEYF1 */, 0, 0);
-                    Pump(3);
+                    SetupDriver::Pump(3, 10);
                     HWND tip = ThreadTip();
                     shown = tip != nullptr && IsWindowVisible(tip);
                     judged = watch.Deactivations() == deactivations;
@@ -262,7 +239,7 @@ TEST_F(HostSetup, F1InEveryFieldOfEveryPageShowsATip) {
                 if (!judged) ++unjudged;
                 if (judged && !shown) missing.push_back(std::to_string(index) + "/" + std::to_string(GetDlgCtrlID(field)));
             }
-            counts.push_back(count);
+            counts.push_back(fields.size());
             SetFocus(SetupDriver::Tree(d));
         });
     }

@@ -66,18 +66,7 @@ bool WriteDialogWithTip(HWND dialog, HWND tip, const std::string& path) {
     MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&area), 2);
     RECT tipRect{};
     if (tip && GetWindowRect(tip, &tipRect)) UnionRect(&area, &area, &tipRect);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    const bool ok = GalleryWriteBitmap(bitmap, path);
-    DeleteObject(bitmap);
-    return ok;
+    return GalleryWriteScreen(area, path);
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {

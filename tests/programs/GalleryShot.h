@@ -79,3 +79,20 @@ inline bool GalleryWriteWindow(HWND wnd, const std::string& path) {
     DeleteObject(bitmap);
     return ok;
 }
+
+// Writes the screen's pixels of area (screen coordinates): what shows there
+// now, pop-ups over the windows included.
+inline bool GalleryWriteScreen(const RECT& area, const std::string& path) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    const bool ok = GalleryWriteBitmap(bitmap, path);
+    DeleteObject(bitmap);
+    return ok;
+}

@@ -73,19 +73,10 @@ HWND MakeBackground() {
     return wnd;
 }
 
-// The screen's pixels of the area (the tips are pop-ups over the background).
+// The screen's pixels of the area at its top left (the tips are pop-ups
+// over the background).
 bool WriteScreen(int width, int height, const std::string& path) {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    const bool ok = GalleryWriteBitmap(bitmap, path);
-    DeleteObject(bitmap);
-    return ok;
+    return GalleryWriteScreen(RECT{0, 0, width, height}, path);
 }
 
 const char* const kAlong[3] = {"from the start", "from the end", "in the middle"};

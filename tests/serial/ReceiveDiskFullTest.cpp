@@ -13,6 +13,7 @@
 #include "support/CodeListText.h"
 #include "support/EngineProbe.h"
 #include "support/FullVolume.h"
+#include "support/Receiver.h"
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
 #include "system/TempFolder.h"
@@ -24,46 +25,11 @@ namespace {
 constexpr int32_t kNotEnoughSpace = 54;  // ERROR_DISK_FULL
 constexpr int32_t kNoReason = 1;
 
-// An engine in a receive mode whose target is a "~CC" file in a folder of
-// its own (the volume that fills up).
-class Receiver {
+// The engine of every test here: its target's folder is the volume that
+// fills up, line ends are detected, and a host window counts its notices.
+class DiskReceiver : public Receiver {
 public:
-    Receiver() {
-        target_ = folder_.Sub("~CCrecv.tmp");
-        record_->mode = 2;
-        strcpy(record_->transferPath, target_.c_str());
-        record_->notifyWnd = notices_.Window();
-        engine_ = std::make_unique<StdSerial>(record_.get());
-        engine_->settings.port.receiving = true;
-        engine_->settings.recvCrlfAuto = true;
-    }
-    ~Receiver() { Close(); }
-    StdSerial* operator->() { return engine_.get(); }
-    StdSerial& operator*() { return *engine_; }
-    RunRecord* record() { return record_.get(); }
-    const std::string& folder() const { return folder_.path(); }
-
-    void Open() { ASSERT_EQ(engine_->OnOpen(), 0); }
-    void Receive(const std::string& bytes) { engine_->OnDataReceived(U(bytes), static_cast<int>(bytes.size())); }
-    void EmptyRead() { engine_->OnReadTimeout(0, StdSerial::kReceiveReadSize); }
-    int Notices() {
-        notices_.PumpFor(1);
-        return notices_.ChangeNotices();
-    }
-    std::string File() {
-        Close();
-        return TempFolder::Read(target_);
-    }
-    void Close() {
-        if (engine_) engine_->OnThreadStop();
-    }
-
-private:
-    TempFolder folder_;
-    std::string target_;
-    HostRecord record_;
-    PluginHost notices_;
-    std::unique_ptr<StdSerial> engine_;
+    DiskReceiver() : Receiver(/*notices=*/true) { (*this)->settings.recvCrlfAuto = true; }
 };
 
 // 40 lines of 16 bytes with CR LF, as the file holds them.
@@ -165,7 +131,7 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Receiver r;
+        DiskReceiver r;
         FullVolume volume(r.folder(), row.capacity);
         volume.shortWrites = row.shortWrites;
         volume.error = row.error;
@@ -198,7 +164,7 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
 // Without the disk filling up the same receptions finish whole: the rows
 // above fail because of the disk alone.
 TEST(ReceiveDiskFull, RoomEnoughFinishes) {
-    Receiver r;
+    DiskReceiver r;
     FullVolume volume(r.folder(), 1 << 20);
     r->settings.recvTimeout = 0;
     r.Open();
@@ -216,7 +182,7 @@ TEST(ReceiveDiskFull, RoomEnoughFinishes) {
 // long before any time-out.
 TEST(ReceiveDiskFull, TheLoopEndsAtTheFailedWrite) {
     SimPort sim;
-    Receiver r;
+    DiskReceiver r;
     FullVolume volume(r.folder(), 100);
     r->settings.recvTimeout = 60;
     r->settings.port.readTotalTimeout = 1000;

@@ -16,57 +16,9 @@
 #include "support/TestBytes.h"
 #include "system/TempFolder.h"
 #include "support/EngineProbe.h"
+#include "support/Receiver.h"
 
 namespace {
-
-// An engine in a receive mode whose target is a "~CC" file of its own.
-class Receiver {
-public:
-    Receiver() {
-        target_ = folder_.Sub("~CCrecv.tmp");
-        record_->mode = 2;
-        strcpy(record_->transferPath, target_.c_str());
-        engine_ = std::make_unique<StdSerial>(record_.get());
-        engine_->settings.port.receiving = true;
-    }
-    ~Receiver() { Close(); }
-    StdSerial& operator*() { return *engine_; }
-    StdSerial* operator->() { return engine_.get(); }
-    RunRecord* record() { return record_.get(); }
-    HostRecord& hostRecord() { return record_; }
-
-    void Open() { ASSERT_EQ(engine_->OnOpen(), 0); }
-    // What the I/O loop hands the engine.
-    void Receive(const std::string& bytes) {
-        engine_->OnDataReceived(U(bytes), static_cast<int>(bytes.size()));
-    }
-    void EmptyRead() { engine_->OnReadTimeout(0, StdSerial::kReceiveReadSize); }
-    // Hands the bytes over in chunks of the given size (0 = whole); true
-    // when the end was reached.
-    bool Feed(const std::string& bytes, size_t chunk = 0) {
-        if (chunk == 0) chunk = bytes.size() ? bytes.size() : 1;
-        for (size_t at = 0; at < bytes.size(); at += chunk) {
-            const size_t n = std::min(chunk, bytes.size() - at);
-            if (engine_->AddReceivedData(U(bytes) + at, static_cast<int>(n))) return true;
-        }
-        return false;
-    }
-    // What the target holds, read after closing it (it is held unshared
-    // while open).
-    std::string File() {
-        Close();
-        return TempFolder::Read(target_);
-    }
-    void Close() {
-        if (engine_) engine_->OnThreadStop();
-    }
-
-private:
-    TempFolder folder_;
-    std::string target_;
-    HostRecord record_;
-    std::unique_ptr<StdSerial> engine_;
-};
 
 // ---- FindBytes ------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 #include "support/PtyRig.h"
 
 #include <atomic>
-#include <cstring>
+
+#include "support/WineScript.h"
 
 namespace {
 
@@ -32,36 +33,6 @@ constexpr char kScript[] =
     "[ $(readlink $link) = $a ] && rm -f $link; "
     "rm -f $a $b $a.log $ready";
 
-bool Exists(const std::string& windowsPath) {
-    return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Held open with delete-on-close: the file lives exactly as long as this
-// process holds it, and a second holder is refused.
-HANDLE HoldFile(const std::string& windowsPath) {
-    return CreateFileA(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-std::string ReadSmallFile(const std::string& windowsPath) {
-    OwnedFile h(CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr));
-    if (!h) return "";
-    char buffer[2048];
-    DWORD n = 0;
-    ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr);
-    std::string text(buffer, n);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-bool SafeUnixPath(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    for (char c : path)
-        if (!(isalnum(static_cast<unsigned char>(c)) || strchr("/._-+", c))) return false;
-    return true;
-}
-
 }  // namespace
 
 PtyRig::PtyRig(const char* socat) {
@@ -79,31 +50,24 @@ void PtyRig::Stop() {
         alive_.reset();
         // The script removes the ready mark last; the COM number is free
         // again only once it is gone.
-        const ULONGLONG end = GetTickCount64() + kStopLimitMs;
-        while (!ready_.empty() && Exists(ready_) && GetTickCount64() < end) Sleep(5);
+        winescript::WaitGone(ready_, kStopLimitMs);
     }
 }
 
 void PtyRig::Kill() { Stop(); }
 
 bool PtyRig::Start(const char* socat) {
-    auto* version = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version");
-    if (version == nullptr) {
+    if (!winescript::UnderWine()) {
         error_ = "the real-port rig needs wine (it maps a wine COM port to a pty)";
         return false;
     }
-    char prefixBuffer[1024];
-    const DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefixBuffer, sizeof prefixBuffer);
-    const std::string prefix(prefixBuffer, n < sizeof prefixBuffer ? n : 0);
-    if (!SafeUnixPath(prefix)) {
-        error_ = "WINEPREFIX must be set to a plain absolute path (got \"" + prefix + "\")";
-        return false;
-    }
+    std::string prefix;
+    if (!winescript::Prefix(&prefix, &error_)) return false;
     const std::string dir = prefix + "/serial-rig";
     CreateDirectoryA(("Z:" + dir).c_str(), nullptr);
 
     for (int number = kFirstNumber; number <= kLastNumber && !lock_.valid(); ++number) {
-        lock_.reset(HoldFile("Z:" + dir + "/com" + std::to_string(number) + ".lock"));
+        lock_.reset(winescript::HoldFile("Z:" + dir + "/com" + std::to_string(number) + ".lock"));
         if (lock_.valid()) number_ = number;
     }
     if (!lock_.valid()) {
@@ -119,7 +83,7 @@ bool PtyRig::Start(const char* socat) {
     ready_ = "Z:" + base + ".ready";
     errorFile_ = "Z:" + err;
     DeleteFileA(errorFile_.c_str());
-    alive_.reset(HoldFile("Z:" + alive));
+    alive_.reset(winescript::HoldFile("Z:" + alive));
     if (!alive_.valid()) {
         error_ = "cannot create " + alive + " (error " + std::to_string(GetLastError()) + ")";
         return false;
@@ -127,30 +91,23 @@ bool PtyRig::Start(const char* socat) {
 
     std::string program = socat;
     if (program.empty() || program.find_first_of(" \"\\'") != std::string::npos) program = "socat";
-    std::string command = "Z:\\bin\\sh -c \"" + std::string(kScript) + "\" rig " + alive + " " + link + " " + a +
-                          " " + b + " " + base + ".ready " + err + " " + program;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    // A native program gets no process handle from wine; the script reports
-    // through its ready mark and error file instead.
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        error_ = "cannot start /bin/sh for the pty pair (error " + std::to_string(GetLastError()) + ")";
+    DWORD startError = 0;
+    if (!winescript::Start(kScript, "rig " + alive + " " + link + " " + a + " " + b + " " + base + ".ready " + err +
+                                        " " + program,
+                           &startError)) {
+        error_ = "cannot start /bin/sh for the pty pair (error " + std::to_string(startError) + ")";
         return false;
     }
-    OwnedHandle process(info.hProcess), thread(info.hThread);  // not waited for
-
-    const ULONGLONG end = GetTickCount64() + kStartLimitMs;
-    while (!Exists(ready_)) {
-        if (Exists("Z:" + err)) {
-            error_ = "pty pair: " + ReadSmallFile("Z:" + err);
-            return false;
-        }
-        if (GetTickCount64() >= end) {
-            error_ = "the pty pair did not come up within 10 s";
-            return false;
-        }
-        Sleep(5);
+    std::string report;
+    switch (winescript::WaitReady(ready_, errorFile_, kStartLimitMs, &report)) {
+    case winescript::Outcome::kReady:
+        break;
+    case winescript::Outcome::kFailed:
+        error_ = "pty pair: " + report;
+        return false;
+    case winescript::Outcome::kTimedOut:
+        error_ = "the pty pair did not come up within 10 s";
+        return false;
     }
 
     machine_.reset(CreateFileA(("Z:" + b).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -85,3 +85,15 @@ void SetupDriver::Key(HWND wnd, UINT vk) {
     PostMessageA(wnd, WM_KEYDOWN, vk, 1 | (scan << 16));
     PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
 }
+
+void SetupDriver::Pump(int rounds, DWORD pauseMs) {
+    for (int round = 0; round < rounds; ++round) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(pauseMs);
+    }
+}

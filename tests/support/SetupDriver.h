@@ -37,6 +37,10 @@ public:
     static void Click(HWND dialog, int id);
     // A key press posted to wnd, so that it passes the dialog's loop.
     static void Key(HWND wnd, UINT vk);
+    // Dispatches what is queued from inside a step, rounds times with
+    // pauseMs between. The driver's own thread timer is dropped: its next
+    // step would run inside this one.
+    static void Pump(int rounds, DWORD pauseMs);
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);

@@ -2,8 +2,8 @@
 #include "support/SmallDisk.h"
 
 #include <atomic>
-#include <cctype>
-#include <cstring>
+
+#include "support/WineScript.h"
 
 namespace {
 
@@ -27,29 +27,6 @@ constexpr char kScript[] =
     "i=0; until umount $dir; do i=$((i+1)); [ $i -gt 60 ] && { umount -l $dir; break; }; sleep 0.05; done; "
     "rmdir $dir; rm -f $ready";
 
-bool Exists(const std::string& windowsPath) {
-    return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadSmallFile(const std::string& windowsPath) {
-    OwnedFile h(CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr));
-    if (!h) return "";
-    char buffer[2048];
-    DWORD n = 0;
-    ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr);
-    std::string text(buffer, n);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-bool SafeUnixPath(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    for (char c : path)
-        if (!(isalnum(static_cast<unsigned char>(c)) || strchr("/._-+", c))) return false;
-    return true;
-}
-
 std::string Backslashed(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -64,24 +41,18 @@ SmallDisk::~SmallDisk() {
     if (alive_.valid()) {
         alive_.reset();
         // The script removes the ready mark last, once the file system is gone.
-        const ULONGLONG end = GetTickCount64() + kStopLimitMs;
-        while (!ready_.empty() && Exists(ready_) && GetTickCount64() < end) Sleep(10);
+        winescript::WaitGone(ready_, kStopLimitMs);
     }
     if (!errorFile_.empty()) DeleteFileA(errorFile_.c_str());
 }
 
 bool SmallDisk::Start(int kilobytes) {
-    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr) {
+    if (!winescript::UnderWine()) {
         error_ = "a small file system is mounted only under wine";
         return false;
     }
-    char prefixBuffer[1024];
-    const DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefixBuffer, sizeof prefixBuffer);
-    const std::string prefix(prefixBuffer, n < sizeof prefixBuffer ? n : 0);
-    if (!SafeUnixPath(prefix)) {
-        error_ = "WINEPREFIX must be set to a plain absolute path (got \"" + prefix + "\")";
-        return false;
-    }
+    std::string prefix;
+    if (!winescript::Prefix(&prefix, &error_)) return false;
     const std::string dir = prefix + "/small-disks";
     CreateDirectoryA(("Z:" + dir).c_str(), nullptr);
     static std::atomic<int> counter{0};
@@ -90,35 +61,28 @@ bool SmallDisk::Start(int kilobytes) {
     const std::string mount = base + ".fs", alive = base + ".alive", err = base + ".err";
     ready_ = "Z:" + base + ".ready";
     errorFile_ = "Z:" + err;
-    alive_.reset(CreateFileA(("Z:" + alive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    alive_.reset(winescript::HoldFile("Z:" + alive));
     if (!alive_.valid()) {
         error_ = "cannot create " + alive + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    std::string command = "Z:\\bin\\sh -c \"" + std::string(kScript) + "\" disk " + alive + " " + mount + " " +
-                          std::to_string(kilobytes) + "k " + base + ".ready " + err;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    // A native program gets no process handle from wine; the script reports
-    // through its ready mark and error file instead.
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        error_ = "cannot start /bin/sh to mount a small file system (error " + std::to_string(GetLastError()) + ")";
+    DWORD startError = 0;
+    if (!winescript::Start(kScript, "disk " + alive + " " + mount + " " + std::to_string(kilobytes) + "k " + base +
+                                        ".ready " + err,
+                           &startError)) {
+        error_ = "cannot start /bin/sh to mount a small file system (error " + std::to_string(startError) + ")";
         return false;
     }
-    OwnedHandle process(info.hProcess), thread(info.hThread);  // not waited for
-    const ULONGLONG end = GetTickCount64() + kStartLimitMs;
-    while (!Exists(ready_)) {
-        if (Exists(errorFile_)) {
-            error_ = ReadSmallFile(errorFile_);
-            return false;
-        }
-        if (GetTickCount64() >= end) {
-            error_ = "the small file system was not mounted within 10 s";
-            return false;
-        }
-        Sleep(5);
+    std::string report;
+    switch (winescript::WaitReady(ready_, errorFile_, kStartLimitMs, &report)) {
+    case winescript::Outcome::kReady:
+        break;
+    case winescript::Outcome::kFailed:
+        error_ = report;
+        return false;
+    case winescript::Outcome::kTimedOut:
+        error_ = "the small file system was not mounted within 10 s";
+        return false;
     }
     path_ = Backslashed("Z:" + mount);
     return true;

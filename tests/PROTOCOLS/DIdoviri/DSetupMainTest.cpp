@@ -347,28 +347,6 @@ TEST(SetupHostTexts, TheHostHasATextForEveryNumberOfEveryPagesTable) {
     }
 }
 
-// The fields of a page: its visible, enabled tab stops, in window order.
-std::vector<HWND> Fields(HWND page) {
-    std::vector<HWND> fields;
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if ((GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child))
-            fields.push_back(child);
-    return fields;
-}
-
-void PumpHere() {
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // Not the driver's thread timer: its next step would run inside this one.
-            if (msg.message == WM_TIMER && msg.hwnd == nullptr) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
-
 // F1 typed in every field of every page of the dialog, with the host's own
 // texts: each shows one tip, with the host's text of the field's entry,
 // and never asks the host for a topic.
@@ -398,7 +376,7 @@ TEST_F(SetupDialog, F1InEveryFieldOfEveryPageShowsTheHostsTextOfIt) {
                 TipRecorder::Tips().clear();
                 host.requests.clear();
                 PostMessageA(FocusWindowOf(field), kKeyF1, 0, 0);
-                PumpHere();
+                SetupDriver::Pump(3, 5);
                 ASSERT_EQ(TipRecorder::Tips().size(), 1u);
                 EXPECT_EQ(TipRecorder::Tips()[0].text, texts[message]);
                 EXPECT_TRUE(host.requests.empty());

@@ -15,6 +15,7 @@
 #include "controls/help/ContextHelp.h"
 #include "controls/help/HelpTip.h"
 #include "support/HelpHost.h"
+#include "support/PageFields.h"
 #include "support/PageHarness.h"
 
 // What the system posts to the focus window for a pressed F1 (WM_KEYF1);
@@ -33,15 +34,6 @@ struct HelpCase {
     int message;  // the catalog text the tip shows
     int at;       // the control the tip stands at; 0: the request's mouse position
 };
-
-// The window of field that has the focus while the field has it: a
-// drop-down combo's inner edit, else the field.
-inline HWND FocusWindowOf(HWND field) {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof info;
-    if (GetComboBoxInfo(field, &info) && info.hwndItem != nullptr) return info.hwndItem;
-    return field;
-}
 
 // Every help tip asked for while it lives.
 class TipRecorder {

@@ -7,6 +7,7 @@
 
 #include "controls/tooltip/Canvas.h"
 #include "controls/tooltip/GDrawEffects.h"
+#include "support/GdiRecording.h"
 
 namespace {
 
@@ -571,39 +572,6 @@ TEST(GDrawEffects, ColourArithmeticEdges) {
 }
 
 // ---- Work bounded by what the DC shows --------------------------------------------
-
-// GDI calls recorded into a metafile whose clip box is w x h: the number of
-// records counts the fills and blits a drawing made.
-class Recording {
-public:
-    Recording(int width, int height) : dc_(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr)) {
-        EXPECT_NE(dc_, nullptr);
-        IntersectClipRect(dc_, 0, 0, width, height);
-    }
-    ~Recording() {
-        if (dc_) DeleteEnhMetaFile(CloseEnhMetaFile(dc_));
-    }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-    HDC dc() const { return dc_; }
-    int Records() {
-        HENHMETAFILE emf = CloseEnhMetaFile(dc_);
-        dc_ = nullptr;
-        int n = 0;
-        EnumEnhMetaFile(
-            nullptr, emf,
-            [](HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM count) {
-                ++*reinterpret_cast<int*>(count);
-                return 1;
-            },
-            &n, nullptr);
-        DeleteEnhMetaFile(emf);
-        return n;
-    }
-
-private:
-    HDC dc_;
-};
 
 // Former bugs: a gradient 2*10^9 pixels wide took 20 s (a band per pixel), a
 // dotted border 10^8 long 17 s (a fill per dot), a noise texture of 40000

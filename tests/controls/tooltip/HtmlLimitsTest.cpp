@@ -8,33 +8,13 @@
 #include <vector>
 
 #include "controls/tooltip/Canvas.h"
+#include "controls/tooltip/FontExtents.h"
 #include "controls/tooltip/GHtmlDrawer.h"
+#include "support/GdiRecording.h"
 
 namespace {
 
 using Limits = GHtmlDrawer;
-
-// The width of "x" and the height of a Verdana font of height pixels.
-struct FontExtents {
-    FontExtents(HDC dc, int height) {
-        LOGFONTA lf{};
-        lf.lfHeight = height;
-        lf.lfWeight = 400;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lstrcpyA(lf.lfFaceName, "verdana");
-        HFONT font = CreateFontIndirectA(&lf);
-        HGDIOBJ old = SelectObject(dc, font);
-        TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
-        SIZE size{};
-        GetTextExtentPoint32A(dc, "x", 1, &size);
-        SelectObject(dc, old);
-        DeleteObject(font);
-        h = tm.tmHeight;
-        x = size.cx;
-    }
-    int h = 0, x = 0;
-};
 
 int BodyHeight(HDC dc) { return 10 * GetDeviceCaps(dc, LOGPIXELSY) / 72; }
 
@@ -183,38 +163,6 @@ TEST(HtmlLimits, OpenTagsBeyondTheLimitAreIgnored) {
 }
 
 // ---- Work bounded by what is shown -------------------------------------------------
-
-// GDI calls recorded into a metafile whose clip box is w x h.
-class Recording {
-public:
-    Recording(int width, int height) : dc_(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr)) {
-        EXPECT_NE(dc_, nullptr);
-        IntersectClipRect(dc_, 0, 0, width, height);
-    }
-    ~Recording() {
-        if (dc_) DeleteEnhMetaFile(CloseEnhMetaFile(dc_));
-    }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-    HDC dc() const { return dc_; }
-    int Records() {
-        HENHMETAFILE emf = CloseEnhMetaFile(dc_);
-        dc_ = nullptr;
-        int n = 0;
-        EnumEnhMetaFile(
-            nullptr, emf,
-            [](HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM count) {
-                ++*reinterpret_cast<int*>(count);
-                return 1;
-            },
-            &n, nullptr);
-        DeleteEnhMetaFile(emf);
-        return n;
-    }
-
-private:
-    HDC dc_;
-};
 
 // Former bugs: a 98-byte text with a gradient 2*10^9 pixels wide took 20 s;
 // a dotted border 10^8 wide 17 s; a noise texture of 40000 pixels 3.1 GB (779

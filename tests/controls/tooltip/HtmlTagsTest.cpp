@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/tooltip/Canvas.h"
+#include "controls/tooltip/FontExtents.h"
 #include "controls/tooltip/GHtmlDrawer.h"
 
 namespace {
@@ -39,19 +40,9 @@ int Body() { return Points(10); }
 // The height of the "body" font, as "em" counts it.
 int BodyFontHeight() {
     HDC dc = CreateCompatibleDC(nullptr);
-    LOGFONTA lf{};
-    lf.lfHeight = Body();
-    lf.lfWeight = 400;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyA(lf.lfFaceName, "verdana");
-    HFONT font = CreateFontIndirectA(&lf);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    DeleteObject(font);
+    const int height = FontExtents(dc, Body()).h;
     DeleteDC(dc);
-    return tm.tmHeight;
+    return height;
 }
 
 // One expected field of one item, by the item's text.
