@@ -231,9 +231,13 @@ TEST_F(HostSetup, F1InEveryFieldOfEveryPageShowsATip) {
                     SetFocus(field);  // the last tip loses the focus and goes
                     SetupDriver::Pump(3, 10);
                     PostMessageA(FocusWindowOf(field), 0x004D /* WM_KEYF1 */, 0, 0);
-                    SetupDriver::Pump(3, 10);
-                    HWND tip = ThreadTip();
-                    shown = tip != nullptr && IsWindowVisible(tip);
+                    // The tip shows on a timer of its own: on a loaded
+                    // machine it can take longer than a few pumps.
+                    for (int round = 0; round < 150 && !shown; ++round) {
+                        SetupDriver::Pump(1, 20);
+                        HWND tip = ThreadTip();
+                        shown = tip != nullptr && IsWindowVisible(tip);
+                    }
                     judged = watch.Deactivations() == deactivations;
                 }
                 if (!judged) ++unjudged;

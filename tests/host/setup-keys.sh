@@ -76,9 +76,15 @@ fail() { echo "FAIL: $*"; failed=1; }
 tips=0
 last_tip=""
 check_tip() {
-  local w where=""
-  for w in $(xdotool search --onlyvisible --classname 'didoviri-host.exe' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w")" ] && where=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p')
+  local w where="" try
+  # The tip shows on a timer of its own, later on a loaded machine.
+  for try in $(seq 1 25); do
+    where=""
+    for w in $(xdotool search --onlyvisible --classname 'didoviri-host.exe' 2>/dev/null); do
+      [ -z "$(xdotool getwindowname "$w")" ] && where=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p')
+    done
+    [ -n "$where" ] && [ "$where" != "$last_tip" ] && break
+    sleep 0.2
   done
   if [ -z "$where" ]; then
     fail "no tip after F1 number $((tips + 1))"
