@@ -19,6 +19,7 @@
 # fills, and the ratio of the ideal line time to the actual time is printed.
 #
 # Usage: bench/serial-bench.sh [BUILD_DIR]   (default: build)
+#        BENCH_ROWS="send receive throttled" (the default) picks the groups of rows.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(mkdir -p "${1:-$top/build}" && cd "${1:-$top/build}" && pwd)
@@ -267,11 +268,15 @@ throttle_cell() {  # KEY RC WHY
 # medians and the spread of the repeats show what a single run cannot.
 repeats_1mb=${BENCH_REPEATS_1MB:-7}
 repeats_10mb=${BENCH_REPEATS_10MB:-3}
+# The groups of rows to run (BENCH_ROWS, e.g. "receive" to time a change to
+# the reception alone); the tables leave out the others.
+rows=${BENCH_ROWS:-send receive throttled}
+runs_rows() { [[ " $rows " == *" $1 "* ]]; }
 echo "Serial benchmark on $com: socat pty pair, wine $(wine --version 2>/dev/null | sed 's/^wine-//'), chunks of 1024 bytes"
 echo "before: $(uptime | sed 's/^ *//')"
 for size in 1mb 10mb; do
   repeats_var=repeats_$size
-  for repeat in $(seq "${!repeats_var}"); do
+  runs_rows send && for repeat in $(seq "${!repeats_var}"); do
     echo "  send $size, run $repeat of ${!repeats_var} ..."
     copy_flags=--overlapped
     send_copy "send-$size-ovcopy" "$work/$size.nc"
@@ -279,7 +284,7 @@ for size in 1mb 10mb; do
     copy_flags=
     send_copy "send-$size-copy" "$work/$size.nc"
   done
-  for repeat in $(seq "${!repeats_var}"); do
+  runs_rows receive && for repeat in $(seq "${!repeats_var}"); do
     echo "  receive $size, run $repeat of ${!repeats_var} ..."
     copy_flags=--overlapped
     receive_with "receive-$size-ovcopy" "$work/$size.nc" copy
@@ -289,7 +294,7 @@ for size in 1mb 10mb; do
   done
 done
 repeat=1
-for baud in 9600 115200; do
+runs_rows throttled && for baud in 9600 115200; do
   echo "  throttled $baud baud ..."
   throttle_copy "throttled-$baud-copy" "$work/slow-$baud.nc" "$baud"
   throttle_plugin "throttled-$baud-plugin" "$work/slow-$baud.nc" "$baud"
@@ -328,6 +333,7 @@ printf '%-14s %-5s %-20s   %-20s   %-20s   %-17s   %-17s   %s\n' "" "" "overlapp
 printf '%-14s %5s %9s  %9s   %9s  %9s   %9s  %9s   %-17s   %-17s   %s\n' "" "runs" "MB/s" "CPU s/MB" "MB/s" "CPU s/MB" \
   "MB/s" "CPU s/MB" "throughput" "CPU" "throughput"
 for row in send-1mb send-10mb receive-1mb receive-10mb; do
+  runs_rows "${row%%-*}" || continue
   read -r tm tlo thi <<<"$(paired "$row-plugin" "$row-ovcopy" 1)"
   read -r cm clo chi <<<"$(paired "$row-plugin" "$row-ovcopy" 2)"
   read -r bm _ _ <<<"$(paired "$row-plugin" "$row-copy" 1)"
@@ -337,15 +343,17 @@ for row in send-1mb send-10mb receive-1mb receive-10mb; do
     "$tm" "($tlo-$thi)" "$cm" "($clo-$chi)" "$bm"
 done
 echo "goals: plug-in/overlapped throughput at least 0.95, CPU at most 1.50"
-echo
-echo "throttled machine side: bytes taken at the line rate (10 bits a byte), XOFF at 2048 waiting bytes, XON at 512"
-printf '%-28s %-20s   %-20s\n' "" "blocking copy" "plug-in"
-printf '%-28s %9s  %9s   %9s  %9s\n' "" "ratio" "XOFFs" "ratio" "XOFFs"
-for baud in 9600 115200; do
-  printf '%-28s %-20s   %-20s\n' "$baud baud, $(stat -c %s "$work/slow-$baud.nc") bytes" \
-    "${cell[throttled-$baud-copy]:-FAILED}" "${cell[throttled-$baud-plugin]:-FAILED}"
-done
-echo "goal: ratio 1.00 with every byte delivered"
+if runs_rows throttled; then
+  echo
+  echo "throttled machine side: bytes taken at the line rate (10 bits a byte), XOFF at 2048 waiting bytes, XON at 512"
+  printf '%-28s %-20s   %-20s\n' "" "blocking copy" "plug-in"
+  printf '%-28s %9s  %9s   %9s  %9s\n' "" "ratio" "XOFFs" "ratio" "XOFFs"
+  for baud in 9600 115200; do
+    printf '%-28s %-20s   %-20s\n' "$baud baud, $(stat -c %s "$work/slow-$baud.nc") bytes" \
+      "${cell[throttled-$baud-copy]:-FAILED}" "${cell[throttled-$baud-plugin]:-FAILED}"
+  done
+  echo "goal: ratio 1.00 with every byte delivered"
+fi
 echo
 echo "ratio: ideal line time / actual time (1.00 = the line never waited for the sender)."
 echo "CPU s/MB: CPU time of the program's process and of the wine server per MB, less the bare start-up"
