@@ -144,16 +144,29 @@ TEST(WHtmlTip, SettersKeepTheirLimits) {
 // ---- The window ---------------------------------------------------------------------
 
 TEST(WHtmlTip, ShowTipAtShowsAtOnceAndNeverPops) {
+    ActivationWatch watch;
+    ASSERT_TRUE(watch.ok());
     Host host;
     WHtmlTip tip;
     ASSERT_TRUE(tip.Create(host.wnd, TRUE));
     tip.SetDelayTime(WHtmlTip::kAutoPop, 30);
-    tip.ShowTipAt({400, 300}, "Hello <b>world</b>");
-    EXPECT_TRUE(Visible(tip));
-    EXPECT_EQ(tip.GetState(), TipTimers::kShown);
-    EXPECT_NE(tip.GetCurrentTool().behaviour & WHtmlTip::kNoAutoPop, 0);
-    Pump(150);
-    EXPECT_TRUE(Visible(tip)) << "popped down after the auto-pop time";
+    // The tip hides when the thread loses the activation: a try during which
+    // another process took it says nothing.
+    bool judged = false;
+    for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+        const int deactivations = watch.Deactivations();
+        tip.ShowTipAt({400, 300}, "Hello <b>world</b>");
+        const bool shownAtOnce = Visible(tip);
+        const int state = tip.GetState();
+        Pump(150);
+        if (watch.Deactivations() != deactivations) continue;
+        judged = true;
+        EXPECT_TRUE(shownAtOnce);
+        EXPECT_EQ(state, TipTimers::kShown);
+        EXPECT_NE(tip.GetCurrentTool().behaviour & WHtmlTip::kNoAutoPop, 0);
+        EXPECT_TRUE(Visible(tip)) << "popped down after the auto-pop time";
+    }
+    ASSERT_TRUE(judged) << "another process took the activation during every try";
 
     // Where it went: the default code 16 puts the anchor's apex on the point.
     RECT rect{};
