@@ -63,9 +63,8 @@ const char kUsage[] =
     "Warnings about the settings (code lists that are no decimal numbers, an\n"
     "empty TRAN_CRLF) go to the standard error before the transfer starts, and\n"
     "so do errors. A progress line follows each change the plug-in reports (the\n"
-    "plug-in counts whole seconds: within the first second of data the rate is\n"
-    "the host's own, or none, and no time is shown); one summary line ends the\n"
-    "transfer. Ctrl+C ends a send at once. While receiving, Ctrl+C first\n"
+    "plug-in counts whole seconds: until the data have moved for a second, no\n"
+    "rate and no time are shown); one summary line ends the transfer. Ctrl+C ends a send at once. While receiving, Ctrl+C first\n"
     "asks the plug-in to end the reception, and what came is still moved onto\n"
     "FILE; a second Ctrl+C, or no end within 5 s, stops it at once and leaves\n"
     "what came in the plug-in's temporary file. --timeout ends a transfer the\n"
@@ -286,18 +285,16 @@ std::string FormatDuration(int seconds) {
     return text;
 }
 
-std::string FormatProgressLine(const RunRecord& record, bool sending, int hostRate) {
+std::string FormatProgressLine(const RunRecord& record, bool sending, bool withRate) {
     std::string line = "progress: ";
     if (sending) {
         const int percent = record.percent;
         line += (percent >= 0 && percent <= 100 ? std::to_string(percent) : std::string("--")) + "%, ";
     }
     line += Dash(record.payloadBytes) + " bytes, " + Dash(record.lines) + " lines";
-    if (hostRate == kPluginRate)
+    if (withRate)
         line += ", " + Dash(record.rate) + " bytes/s, " + FormatDuration(record.seconds) +
                 (sending ? " left" : " since the first byte");
-    else if (hostRate != kRateLeftOut)
-        line += ", " + Dash(hostRate) + " bytes/s";
     if (record.commErrors > 0) line += ", " + std::to_string(record.commErrors) + " comm errors";
     return line;
 }
@@ -306,7 +303,7 @@ void ShownRate::Saw(int32_t bytes, uint64_t nowMs) {
     if (bytes <= 0) return;
     if (!seen_) {
         seen_ = true;
-        firstBytes_ = lastBytes_ = bytes;
+        lastBytes_ = bytes;
         firstMs_ = lastMs_ = nowMs;
     } else if (bytes != lastBytes_) {
         lastBytes_ = bytes;
@@ -314,15 +311,7 @@ void ShownRate::Saw(int32_t bytes, uint64_t nowMs) {
     }
 }
 
-int ShownRate::Rate() const {
-    if (!seen_) return kRateLeftOut;
-    const uint64_t ms = lastMs_ - firstMs_;
-    if (ms >= 1000) return kPluginRate;
-    // The bytes that came at the first look took an unknown time: only
-    // those after it count.
-    if (ms == 0 || lastBytes_ <= firstBytes_) return kRateLeftOut;
-    return static_cast<int>((static_cast<uint64_t>(lastBytes_ - firstBytes_) * 1000 + ms / 2) / ms);
-}
+bool ShownRate::Shown() const { return seen_ && lastMs_ - firstMs_ >= 1000; }
 
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
     const char* direction = kind == kMonitorSent ? "sent" : kind == kMonitorReceived ? "received" : "unknown";
@@ -335,13 +324,17 @@ std::string FormatMonitorEntry(uint32_t kind, const std::string& data) {
     return head + std::string(text.data());
 }
 
+std::string CatalogErrorText(int number, char** catalog) {
+    const char* text = number > 0 && number < 10000 && catalog != nullptr ? catalog[number] : nullptr;
+    return text != nullptr ? OneLine(text) : std::string();
+}
+
 std::string WriteErrorText(int number, char** catalog) {
     // A write that wrote less without failing leaves no error behind (and
     // the catalog's message 1 is no error's text).
     if (number == kUnmappedFailure) return "only part of it was written, and the system gave no reason.";
-    const char* text = number > 0 && number < 10000 && catalog != nullptr ? catalog[number] : nullptr;
-    if (text != nullptr && *text != '\0') return OneLine(text);
-    return "system error number " + std::to_string(number) + ".";
+    const std::string text = CatalogErrorText(number, catalog);
+    return !text.empty() ? text : "system error number " + std::to_string(number) + ".";
 }
 
 std::string RunErrorText(int code, char** catalog, const std::string& port) {
@@ -355,8 +348,8 @@ std::string RunErrorText(int code, char** catalog, const std::string& port) {
     case kStartNotFound: return "the start line or the start trigger is not in the file";
     default: break;
     }
-    const char* text = code > 0 && code < 10000 && catalog != nullptr ? catalog[code] : nullptr;
-    if (text != nullptr && *text != '\0') return OneLine(text);
+    const std::string text = CatalogErrorText(code, catalog);
+    if (!text.empty()) return text;
     return "the transfer file could not be opened (system error number " + std::to_string(code) + ")";
 }
 

@@ -3,7 +3,6 @@
 // program's main so that tests can check each piece.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,40 +75,37 @@ RunEnd EndOfStatus(int32_t status);
 // "1:05" below an hour, "2:03:04" from an hour on; "--:--" when negative.
 std::string FormatDuration(int seconds);
 
-// The hostRate of FormatProgressLine that shows the plug-in's rate and
-// time, and the one that leaves both out.
-constexpr int kPluginRate = INT_MIN;
-constexpr int kRateLeftOut = INT_MIN + 1;
-
 // One progress line from the record's counters. Sending shows the percent
-// and the time left; receiving the time since the first byte. hostRate
-// (ShownRate) is kPluginRate, kRateLeftOut, or the host's own rate, shown
-// without a time. Values the plug-in cannot mean (a percent outside
-// 0..100, negative times or rates) show as "--".
-std::string FormatProgressLine(const RunRecord& record, bool sending, int hostRate = kPluginRate);
+// and the time left; receiving the time since the first byte; without
+// withRate the plug-in's rate and time are left out (ShownRate). Values the
+// plug-in cannot mean (a percent outside 0..100, negative times or rates)
+// show as "--".
+std::string FormatProgressLine(const RunRecord& record, bool sending, bool withRate = true);
 
-// The rate a progress line shows. The plug-in counts whole seconds since
-// the first byte, so within the first one its rate is 0 and its time left
-// with it: until the payload bytes have moved for a second, the rate is
-// the host's own, from the bytes it saw move and its milliseconds.
+// Whether progress lines show the plug-in's rate and time. The plug-in
+// counts whole seconds since the first byte, so within the first one its
+// rate and time are 0: they are shown once the payload bytes have moved
+// for a second. The host cannot tell the line's rate itself: the plug-in
+// hands bytes on as its reads end, up to a second after they came.
 class ShownRate {
 public:
     // One look at the record: its payload bytes at the host's clock (ms).
     void Saw(int32_t bytes, uint64_t nowMs);
-    // kPluginRate once the bytes have moved for a second or more; before,
-    // the host's rate, or kRateLeftOut when it cannot tell (nothing moved,
-    // or everything came at one look).
-    int Rate() const;
+    bool Shown() const;
 
 private:
     bool seen_ = false;  // payload bytes were seen
-    int32_t firstBytes_ = 0, lastBytes_ = 0;
+    int32_t lastBytes_ = 0;
     uint64_t firstMs_ = 0, lastMs_ = 0;  // when they were first seen and last moved
 };
 
 // One data-monitor entry: its direction, its length and its bytes in the
 // escape notation ("N10 G01\CR\LF").
 std::string FormatMonitorEntry(uint32_t kind, const std::string& data);
+
+// The host catalog's text of a system error number on one line; "" when
+// the catalog has none.
+std::string CatalogErrorText(int number, char** catalog);
 
 // Why a write failed, in the system's words: the host catalog's message of
 // the error number, or the number when the catalog has no text for it.

@@ -264,7 +264,7 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
     ShownRate rate;
     std::string lastProgress;
     auto printProgress = [&] {
-        const std::string line = FormatProgressLine(*record.get(), sending, rate.Rate());
+        const std::string line = FormatProgressLine(*record.get(), sending, rate.Shown());
         if (line == lastProgress) return;
         lastProgress = line;
         io.print(line);
@@ -352,8 +352,9 @@ int RunTransfer(PluginHost& host, const HostOptions& options, const TransferIo& 
             // stays as it was, and what was written stays where it is.
             summary.end = RunEnd::kWriteFailed;
             summary.code = summary.status;
-            (io.warn ? io.warn : io.print)("the program could not be written to " + written + ": " +
-                                           WriteErrorText(summary.status, host.catalog.Table()));
+            (io.error ? io.error : io.warn ? io.warn : io.print)(
+                "error: the program could not be written to " + written + ": " +
+                WriteErrorText(summary.status, host.catalog.Table()));
             // Written in place, the file is the target's own (new) name.
             const std::string left = temp.empty()   ? std::string()
                                      : targetExisted ? "; " + file + " is left as it was"

@@ -19,10 +19,11 @@ struct TransferIo {
     // How many times Ctrl+C was pressed so far; null: never.
     std::function<int()> interrupts;
     // Prints one line for the standard error: a warning about the settings,
-    // before the transfer starts, or what failed when the plug-in could not
-    // write the received program; null: they go to print.
+    // before the transfer starts; null: they go to print.
     std::function<void(const std::string&)> warn;
-    // Prints a summary that is an error (IsErrorEnd); null: it goes to print.
+    // Prints an error: what failed when the plug-in could not write the
+    // received program, and a summary that is an error (IsErrorEnd); null:
+    // the first goes to warn, the summary to print.
     std::function<void(const std::string&)> error;
 };
 

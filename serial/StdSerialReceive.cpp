@@ -126,12 +126,13 @@ void StdSerial::ReceiveReadTimeout(int received) {
         // The machine paused: the line ends it left at the buffer's end
         // close their lines now, and an end trigger on the last line ends
         // the reception without waiting for the time-out.
-        if (CloseLinesAtPause()) {
+        const bool end = CloseLinesAtPause();
+        if (done) return;  // a write of those lines failed and ended it
+        if (end) {
             FinalReceiveCounts();
             EndTransfer(kStatusFinished, false);
             return;
         }
-        if (done) return;  // a write of those lines failed and ended it
         CopyReceiveCounts();
         ++emptyReads;
         if (emptyReads > settings.recvTimeout) {

@@ -197,7 +197,7 @@ TEST(HostCli, ProgressLines) {
         bool sending;
         int32_t percent, bytes, lines, rate, seconds, commErrors;
         const char* line;
-        int hostRate = kPluginRate;
+        bool withRate = true;
     };
     const Row rows[] = {
         {"send", true, 42, 12345, 310, 960, 13, 0, "progress: 42%, 12345 bytes, 310 lines, 960 bytes/s, 0:13 left"},
@@ -209,12 +209,9 @@ TEST(HostCli, ProgressLines) {
         {"percent below 0", true, -1, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"percent above 100", true, 250, 10, 1, 5, 1, 0, "progress: --%, 10 bytes, 1 lines, 5 bytes/s, 0:01 left"},
         {"negative time and rate", true, 50, 10, 1, -3, -7, 0, "progress: 50%, 10 bytes, 1 lines, -- bytes/s, --:-- left"},
-        // within the plug-in's first second: the host's rate without a time, or neither
-        {"host's rate", true, 10, 300, 3, 0, 0, 0, "progress: 10%, 300 bytes, 3 lines, 1500 bytes/s", 1500},
-        {"host's rate receiving", false, 0, 300, 3, 0, 0, 1, "progress: 300 bytes, 3 lines, 1500 bytes/s, 1 comm errors",
-         1500},
-        {"no rate", true, 0, 0, 0, 0, 0, 0, "progress: 0%, 0 bytes, 0 lines", kRateLeftOut},
-        {"no rate receiving", false, 0, 80, 2, 0, 0, 0, "progress: 80 bytes, 2 lines", kRateLeftOut},
+        // within the plug-in's first second: neither its rate nor its time
+        {"no rate", true, 10, 300, 3, 0, 0, 0, "progress: 10%, 300 bytes, 3 lines", false},
+        {"no rate receiving", false, 0, 300, 3, 0, 0, 1, "progress: 300 bytes, 3 lines, 1 comm errors", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -225,11 +222,11 @@ TEST(HostCli, ProgressLines) {
         record.rate = row.rate;
         record.seconds = row.seconds;
         record.commErrors = row.commErrors;
-        EXPECT_EQ(FormatProgressLine(record, row.sending, row.hostRate), row.line);
+        EXPECT_EQ(FormatProgressLine(record, row.sending, row.withRate), row.line);
     }
 }
 
-TEST(HostCli, RateIsTheHostsWithinTheFirstSecondOfBytes) {
+TEST(HostCli, RateIsShownOnceTheBytesMovedForASecond) {
     struct Look {
         int32_t bytes;
         uint64_t ms;
@@ -237,23 +234,22 @@ TEST(HostCli, RateIsTheHostsWithinTheFirstSecondOfBytes) {
     struct Row {
         const char* name;
         std::vector<Look> looks;
-        int rate;
+        bool shown;
     };
     const Row rows[] = {
-        {"nothing seen", {}, kRateLeftOut},
-        {"no bytes yet", {{0, 100}, {0, 1500}}, kRateLeftOut},
-        {"everything at the first look", {{500, 100}, {500, 900}, {500, 3000}}, kRateLeftOut},
-        // the bytes of the first look came at an unknown time: only later ones count
-        {"moved for half a second", {{100, 1000}, {300, 1200}, {600, 1500}}, 1000},
-        {"silence after the bytes keeps the rate", {{100, 1000}, {600, 1500}, {600, 9000}}, 1000},
-        {"moved for a second", {{100, 1000}, {1100, 2000}}, kPluginRate},
-        {"moved for longer", {{100, 0}, {200, 400}, {5000, 60000}}, kPluginRate},
+        {"nothing seen", {}, false},
+        {"no bytes yet", {{0, 100}, {0, 1500}}, false},
+        {"everything at the first look", {{500, 100}, {500, 900}, {500, 3000}}, false},
+        {"moved for half a second", {{100, 1000}, {300, 1200}, {600, 1500}}, false},
+        {"silence after the bytes is no movement", {{100, 1000}, {600, 1500}, {600, 9000}}, false},
+        {"moved for a second", {{100, 1000}, {1100, 2000}}, true},
+        {"moved for longer", {{100, 0}, {200, 400}, {5000, 60000}}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ShownRate shown;
         for (const Look& look : row.looks) shown.Saw(look.bytes, look.ms);
-        EXPECT_EQ(shown.Rate(), row.rate);
+        EXPECT_EQ(shown.Shown(), row.shown);
     }
 }
 

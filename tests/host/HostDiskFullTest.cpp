@@ -95,7 +95,7 @@ TEST_F(HostDiskFull, ProgramThatCouldNotBeWrittenNeverReplacesTheTarget) {
         EXPECT_EQ(TempFolder::Read(target), row.targetExists ? kOldProgram : "<missing>");
         EXPECT_EQ(TempFolder::Read(temp), row.written.empty() ? "<missing>" : row.written);
         // What failed, in the system's words, on the standard error.
-        EXPECT_THAT(warnings, ::testing::ElementsAre("the program could not be written to " + temp + ": " + row.why));
+        EXPECT_THAT(warnings, ::testing::ElementsAre("error: the program could not be written to " + temp + ": " + row.why));
         ASSERT_FALSE(lines.empty());
         EXPECT_THAT(lines.back(), StartsWith("write failed: the program could not be written; "));
         EXPECT_THAT(lines.back(), HasSubstr(row.where));
@@ -183,12 +183,16 @@ TEST_F(HostDiskFull, MoveAcrossVolumesNeverLosesTheTarget) {
 // On one volume the move is one rename: nothing is copied.
 TEST_F(HostDiskFull, MoveOnOneVolumeIsOneRename) {
     const std::string target = folder.Write("targets\\prog.nc", kOldProgram);
-    // A volume elsewhere, with no room: any copy through the table would fail.
-    FullVolume elsewhere(folder.MakeFolder("elsewhere"), 0);
+    // The temporary folder holds the plug-in's file and the target's folder:
+    // one volume, with no room left, so any copy onto it would fail.
+    char temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+    FullVolume volume(temp, 0);
+    ASSERT_TRUE(volume.Holds(target));
     EXPECT_EQ(Receive("RECEIVE=%|O5|%|\r\n", target), kExitFinished);
     EXPECT_EQ(TempFolder::Read(target), "%\r\nO5\r\n%\r\n");
-    EXPECT_EQ(elsewhere.refusedMoves(), 0);
-    EXPECT_EQ(elsewhere.failedWrites(), 0);
+    EXPECT_EQ(volume.refusedMoves(), 0);
+    EXPECT_EQ(volume.failedWrites(), 0);
     EXPECT_EQ(TempFolder::CountEntries(targets), 1);
 }
 

@@ -288,20 +288,17 @@ TEST_F(HostProcess, RepeatedProgressIsPrintedOnce) {
 }
 
 // Within its first second the plug-in's rate is 0 and its time left too:
-// the host shows its own rate instead, or none.
+// the host shows neither.
 TEST_F(HostProcess, ShortTransferShowsNoRateOfZero) {
     const HostRun run = RunHost(scratch, "send " + Quoted(folder.Write("p.nc", "N1\r\n")) + " --settings " +
                                              Quoted(FakeSettings("NOTICES=3\r\nRATE=0\r\nPACE=100\r\n")) + FakeDll());
     EXPECT_EQ(run.code, 0);
     const std::vector<std::string> progress = ProgressLines(run.out);
     ASSERT_GE(progress.size(), 2u);
-    bool rateShown = false;
     for (const std::string& line : progress) {
-        EXPECT_THAT(line, Not(HasSubstr(" 0 bytes/s"))) << line;
+        EXPECT_THAT(line, Not(HasSubstr(" bytes/s"))) << line;
         EXPECT_THAT(line, Not(HasSubstr(" left"))) << line;
-        rateShown = rateShown || line.find(" bytes/s") != std::string::npos;
     }
-    EXPECT_TRUE(rateShown) << ::testing::PrintToString(progress);
     EXPECT_THAT(progress.back(), StartsWith("progress: 100%, 300 bytes, 15 lines"));
 }
 

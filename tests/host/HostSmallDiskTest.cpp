@@ -91,7 +91,7 @@ TEST_F(HostSmallDisk, FullTemporaryFolder) {
     EXPECT_GT(written.size(), 0u);
     EXPECT_LE(written.size(), 16u * 1024);  // the room the filler left
     EXPECT_EQ(written, Program().substr(0, written.size()));
-    EXPECT_THAT(warnings, ::testing::ElementsAre("the program could not be written to " + summary.target +
+    EXPECT_THAT(warnings, ::testing::ElementsAre("error: the program could not be written to " + summary.target +
                                                  ": There is not enough space on the disk."));
     EXPECT_THAT(lines.back(), StartsWith("write failed: "));
     EXPECT_THAT(lines.back(), HasSubstr("; " + target + " is left as it was"));
