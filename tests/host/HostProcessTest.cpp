@@ -59,22 +59,10 @@ HostRun RunHost(const TempFolder& scratch, const std::string& arguments) {
         OwnedFile err = Inheritable(errPath);
         EXPECT_TRUE(out.valid() && err.valid());
         if (!out.valid() || !err.valid()) return run;
-        const std::string exe = TestBinFolder() + "\\didoviri-host.exe";
-        std::string line = "\"" + exe + "\" " + arguments;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = out.get();
-        startup.hStdError = err.get();
-        PROCESS_INFORMATION info = {};
-        EXPECT_TRUE(CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                   &info))
-            << GetLastError();
-        if (info.hProcess == nullptr) return run;
-        OwnedHandle process(info.hProcess);
-        OwnedHandle thread(info.hThread);
-        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0) << line;
+        OwnedHandle process(StartTestProgram("didoviri-host", arguments, out.get(), err.get()));
+        EXPECT_TRUE(process) << GetLastError();
+        if (!process) return run;
+        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0) << arguments;
         DWORD code = 0;
         GetExitCodeProcess(process.get(), &code);
         run.code = static_cast<int>(code);

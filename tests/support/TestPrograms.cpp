@@ -12,13 +12,19 @@ std::string TestBinFolder() {
     return folder.substr(0, folder.find_last_of("\\/"));
 }
 
-HANDLE StartTestProgram(const std::string& name, const std::string& arguments) {
+HANDLE StartTestProgram(const std::string& name, const std::string& arguments, HANDLE out, HANDLE err) {
     const std::string exe = TestBinFolder() + "\\" + name + ".exe";
     std::string line = "\"" + exe + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    const bool redirect = out != nullptr || err != nullptr;
+    if (redirect) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+    }
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, redirect, 0, nullptr, nullptr,
                         &startup, &info))
         return nullptr;
     OwnedHandle thread(info.hThread);

@@ -14,8 +14,10 @@ std::string TestBinFolder();
 int RunTestProgram(const std::string& name, const std::string& arguments);
 
 // Starts it without waiting: the process handle (the caller closes it), or
-// null when it could not be started.
-HANDLE StartTestProgram(const std::string& name, const std::string& arguments);
+// null when it could not be started. With out and err (inheritable
+// handles), its standard output and error go to them.
+HANDLE StartTestProgram(const std::string& name, const std::string& arguments, HANDLE out = nullptr,
+                        HANDLE err = nullptr);
 
 // Waits for a started program (up to 60 s), expects exit code 0, closes it.
 void ExpectProgramSucceeds(HANDLE process);
