@@ -200,7 +200,12 @@ TEST_F(HostSetup, TheLastLinesSayWhatBecameOfEachFile) {
         } else {
             EXPECT_EQ(Stored("BAUDRATE"), "9600");
             GIniFile general(options.general.c_str());
-            EXPECT_TRUE(general.HasKey("SERIALPORTS", "USER0")) << "the port list's keys";
+            // The port list's keys: PORTLIST0 is in no file before, only OK
+            // writes it; USER0 was there unless the general file was missing.
+            EXPECT_TRUE(general.HasKey("SERIALPORTS", "PORTLIST0")) << "the port list's keys";
+            if (!c.generalExists) {
+                EXPECT_TRUE(general.HasKey("SERIALPORTS", "USER0")) << "the port list's keys";
+            }
         }
     }
     options.general = separate;

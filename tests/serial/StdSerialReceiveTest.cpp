@@ -243,15 +243,14 @@ TEST(StdSerialReceive, NoLineEndAddsNothing) {
         std::string startTrigger, removeChars;
         std::string data;
         std::string file;
-        int lines;
     };
     const Row rows[] = {
-        {"LF lines", "", "", "N1\nN2\n", "N1\nN2\n", 0},
-        {"CR LF lines, two at the end", "", "", "N1\r\nN2\r\n\r\n", "N1\r\nN2\r\n\r\n", 0},
-        {"no line end at the end", "", "", "N1\rN2", "N1\rN2", 0},
-        {"a lone line end", "", "", "\n", "\n", 0},
-        {"the start trigger cuts the leader", "%", "", "xx%\nN1\n%\n", "%\nN1\n%\n", 0},
-        {"listed bytes removed", "", std::string(1, '\0'), std::string("N1\0\n\0", 5), "N1\n", 0},
+        {"LF lines", "", "", "N1\nN2\n", "N1\nN2\n"},
+        {"CR LF lines, two at the end", "", "", "N1\r\nN2\r\n\r\n", "N1\r\nN2\r\n\r\n"},
+        {"no line end at the end", "", "", "N1\rN2", "N1\rN2"},
+        {"a lone line end", "", "", "\n", "\n"},
+        {"the start trigger cuts the leader", "%", "", "xx%\nN1\n%\n", "%\nN1\n%\n"},
+        {"listed bytes removed", "", std::string(1, '\0'), std::string("N1\0\n\0", 5), "N1\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -262,7 +261,7 @@ TEST(StdSerialReceive, NoLineEndAddsNothing) {
         r.Receive(row.data);
         r.EmptyRead();
         r->FlushReceivedData();
-        EXPECT_EQ(r.record()->lines, row.lines);
+        EXPECT_EQ(r.record()->lines, 0);  // no line end: no lines counted
         EXPECT_EQ(Shown(r.File()), Shown(row.file));
     }
 }
@@ -543,15 +542,6 @@ TEST(StdSerialReceive, PauseHoldsTheXonAndTheFeed) {
 
 // ---- The reception through the port's operations ------------------------------
 
-// A window that counts WM_USER+13.
-struct Notices {
-    PluginHost host;
-    int Count() {
-        host.PumpFor(1);
-        return host.ChangeNotices();
-    }
-};
-
 TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
     struct Row {
         const char* name;
@@ -570,11 +560,9 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Notices notices;
-        Receiver r;
+        Receiver r(true);  // counts the change notices
         r->settings.recvCrlfAuto = true;
         r->settings.recvTimeout = row.timeout;
-        r.record()->notifyWnd = notices.host.Window();
         r.Open();
         int endedAt = -1;
         for (size_t i = 0; i < row.script.size() && endedAt < 0; ++i) {
@@ -591,10 +579,10 @@ TEST(StdSerialReceive, ReceiveTimeOutCountsEmptyReadsAfterTheFirstByte) {
         if (row.endsAfter >= 0) {
             EXPECT_EQ(r.record()->status, kStatusFinished);
             EXPECT_EQ(r.record()->percent, 100);
-            EXPECT_EQ(notices.Count(), 1);
+            EXPECT_EQ(r.Notices(), 1);
         } else {
             EXPECT_EQ(r.record()->status, 0);
-            EXPECT_EQ(notices.Count(), 0);
+            EXPECT_EQ(r.Notices(), 0);
         }
     }
 }
@@ -635,11 +623,9 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Notices notices;
-        Receiver r;
+        Receiver r(true);  // counts the change notices
         r->settings.recvCrlfAuto = true;
         r->settings.recvTimeout = 5000;
-        r.record()->notifyWnd = notices.host.Window();
         r.Open();
         r->OnLoopTick();
         if (!row.before.empty()) r.Receive(row.before);
@@ -670,7 +656,7 @@ TEST(StdSerialReceive, EndRequestFlushesAndFinishes) {
         EXPECT_TRUE(r->IsDone());
         EXPECT_EQ(r.record()->status, kStatusFinished);
         EXPECT_EQ(r.record()->percent, 100);
-        EXPECT_EQ(notices.Count(), 1);
+        EXPECT_EQ(r.Notices(), 1);
         // Bytes after the end are no part of the program.
         const int payload = r.record()->payloadBytes;
         r.Receive("N9\r\n");
@@ -701,14 +687,12 @@ TEST(StdSerialReceive, EndTriggerOnTheLastLineEndsAtThePause) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Notices notices;
-        Receiver r;
+        Receiver r(true);  // counts the change notices
         r->settings.recvCrlfAuto = row.automatic;
         r->settings.recvCrlf = Codes(row.list);
         r->settings.recvStartTrigger = Codes("%");
         r->settings.recvEndTrigger = Codes("%");
         r->settings.recvTimeout = 5000;
-        r.record()->notifyWnd = notices.host.Window();
         r.Open();
         r.Receive(row.data);
         EXPECT_EQ(r->IsDone(), row.endsWithData);
@@ -716,17 +700,15 @@ TEST(StdSerialReceive, EndTriggerOnTheLastLineEndsAtThePause) {
         EXPECT_TRUE(r->IsDone());
         EXPECT_EQ(r.record()->status, kStatusFinished);
         EXPECT_EQ(r.record()->lines, 3 + (row.file.find("\r\n\r\n") != std::string::npos));
-        EXPECT_EQ(notices.Count(), 1);
+        EXPECT_EQ(r.Notices(), 1);
         EXPECT_EQ(Shown(r.File()), Shown(row.file));
     }
 }
 
 TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
-    Notices notices;
-    Receiver r;
+    Receiver r(true);  // counts the change notices
     r->settings.recvCrlfAuto = true;
     r->settings.recvEndTrigger = Codes("M30");
-    r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("%\r\nN1\r\n");
     EXPECT_FALSE(r->IsDone());
@@ -740,7 +722,7 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
     const int seconds = r.record()->seconds;  // 3 when the clock's second turned meanwhile
     EXPECT_TRUE(seconds == 2 || seconds == 3) << seconds;
     EXPECT_EQ(r.record()->rate, static_cast<int>(16.0 / seconds + 0.5));
-    EXPECT_EQ(notices.Count(), 1);
+    EXPECT_EQ(r.Notices(), 1);
     r.Receive("N3\r\n");
     r.EmptyRead();
     EXPECT_EQ(r.File(), "%\r\nN1\r\nM30\r\n");
@@ -749,33 +731,29 @@ TEST(StdSerialReceive, EndTriggerFinishesWithoutFlush) {
 // A cancel ends the reception with what came so far in the file; the status
 // stays for the host to set.
 TEST(StdSerialReceive, CancelKeepsWhatCame) {
-    Notices notices;
-    Receiver r;
+    Receiver r(true);  // counts the change notices
     r->settings.recvCrlfAuto = true;
-    r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
     r->OnCancel();
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(r.record()->status, 0);
     EXPECT_EQ(r.record()->lines, 2);
-    EXPECT_EQ(notices.Count(), 0);
+    EXPECT_EQ(r.Notices(), 0);
     EXPECT_EQ(r.File(), "N1\r\nN2\r\n");
 }
 
 // A failed read lost bytes: the reception ends, never as finished.
 TEST(StdSerialReceive, ReadErrorEndsWithoutFinishing) {
-    Notices notices;
-    Receiver r;
+    Receiver r(true);  // counts the change notices
     r->settings.recvCrlfAuto = true;
-    r.record()->notifyWnd = notices.host.Window();
     r.Open();
     r.Receive("N1\r\nN2");
     r->OnReadError(ERROR_BAD_COMMAND, StdSerial::kReceiveReadSize);
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(r.record()->status, kStatusTransmitTimeout);
     EXPECT_NE(r.record()->percent, 100);
-    EXPECT_EQ(notices.Count(), 1);
+    EXPECT_EQ(r.Notices(), 1);
     EXPECT_EQ(r.File(), "N1\r\nN2\r\n");
 }
 

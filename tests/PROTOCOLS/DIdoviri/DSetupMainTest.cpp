@@ -336,6 +336,7 @@ TEST(SetupHostTexts, TheHostHasATextForEveryNumberOfEveryPagesTable) {
         for (const HelpPair* pair = table.pairs; pair->messageNumber != 0; ++pair) {
             SCOPED_TRACE(std::string(table.page) + ": control " + std::to_string(pair->controlId) + ", message " +
                          std::to_string(pair->messageNumber));
+            ASSERT_LT(static_cast<size_t>(pair->messageNumber), texts.size());
             const char* text = texts[pair->messageNumber];
             if (kTextless.count(pair->messageNumber)) {
                 EXPECT_EQ(text, nullptr);
@@ -372,6 +373,7 @@ TEST_F(SetupDialog, F1InEveryFieldOfEveryPageShowsTheHostsTextOfIt) {
                 SCOPED_TRACE(std::string(kPageTables[index].page) + ": F1 in " + std::to_string(id));
                 const int message = FindHelpMessage(kPageTables[index].pairs, id);
                 ASSERT_NE(message, 0) << "the field has a help entry";
+                ASSERT_LT(static_cast<size_t>(message), texts.size());
                 ASSERT_NE(texts[message], nullptr) << "the host has a text for " << message;
                 TipRecorder::Tips().clear();
                 host.requests.clear();

@@ -104,15 +104,16 @@ TEST(TransmitPage, EveryKeyComesBackAfterSaveAndANewLoad) {
         {"TRAN_STRIP0", "No"},           {"TRAN_REMOVEWS", "Yes"},     {"TRAN_TABTOSPACE", "Yes"},
         {"TRAN_DOUBLELF", "Yes"},
     };
-    TheSetupState().softwareFlow = true;
     std::map<int, std::string> first, second;
     std::string firstFile, secondFile;
     Values saved;
     {
         PageHarness h;
         Page page;
+        TheSetupState().softwareFlow = true;  // after the harness, which clears it: "Wait for Xon" takes part
         StoreIn(h, stored);
         ASSERT_TRUE(h.Show(page));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kWaitXonId)));
         first = Shown(page);
         page.Save();
         saved = StoredIn(h);
@@ -122,8 +123,10 @@ TEST(TransmitPage, EveryKeyComesBackAfterSaveAndANewLoad) {
     {
         PageHarness h;
         Page page;
+        TheSetupState().softwareFlow = true;
         StoreIn(h, saved);
         ASSERT_TRUE(h.Show(page));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.m_hWnd, Page::kWaitXonId)));
         second = Shown(page);
         page.Save();
         secondFile = h.SettingsFileText();

@@ -150,16 +150,32 @@ TEST(HtmlLimits, LengthsSpansAndCountsAtTheirLimits) {
 }
 
 TEST(HtmlLimits, OpenTagsBeyondTheLimitAreIgnored) {
+    // The piece's own "body" is the first open tag, so only the first
+    // kMaxStyleDepth - 1 "u" toggle the underline; each "u" past them is
+    // ignored and leaves it as it was.
+    constexpr int limit = static_cast<int>(GHtmlDrawer::kMaxStyleDepth);
+    static_assert(limit % 2 == 0, "the expected underlines below assume an even limit");
+    const struct Case {
+        int count;
+        int underline;
+    } cases[] = {
+        {limit - 3, 1},  // all toggle
+        {limit - 2, 0},  // all toggle
+        {limit - 1, 1},  // the last that toggles
+        {limit, 1},      // one ignored: all would leave it off
+        {limit + 1, 1},
+        {limit + 2, 1},  // all would leave it off
+        {300, 1},
+    };
     Canvas canvas(16, 16);
-    GHtmlDrawer drawer;
-    std::vector<HtmlStyle> styles;
-    drawer.SetItemRecorder([&](const std::string&, const HtmlStyle& style) { styles.push_back(style); });
-    // The piece's own "body" is the first open tag, so kMaxStyleDepth - 1
-    // (255) of the 300 "u" toggle the underline (on); all 300 would leave
-    // it off.
-    drawer.MeasureText(canvas.dc(), Repeat("<u>", 300) + "x");
-    ASSERT_EQ(styles.size(), 1u);
-    EXPECT_EQ(styles[0].underline, 1);
+    for (const Case& c : cases) {
+        GHtmlDrawer drawer;
+        std::vector<HtmlStyle> styles;
+        drawer.SetItemRecorder([&](const std::string&, const HtmlStyle& style) { styles.push_back(style); });
+        drawer.MeasureText(canvas.dc(), Repeat("<u>", c.count) + "x");
+        ASSERT_EQ(styles.size(), 1u) << c.count << " tags";
+        EXPECT_EQ(styles[0].underline, c.underline) << c.count << " tags";
+    }
 }
 
 // ---- Work bounded by what is shown -------------------------------------------------
