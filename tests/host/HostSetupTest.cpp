@@ -195,8 +195,9 @@ TEST_F(HostSetup, TheLastLinesSayWhatBecameOfEachFile) {
                     ElementsAre(c.settingsLine + options.settings, c.generalLine + options.general));
         if (!c.ok) {
             EXPECT_EQ(ReadFileBytes(options.settings), c.settingsExists ? std::optional(settingsText) : std::nullopt);
-            if (!c.oneFile)
+            if (!c.oneFile) {
                 EXPECT_EQ(ReadFileBytes(separate), c.generalExists ? std::optional<std::string>(kGeneral) : std::nullopt);
+            }
         } else {
             EXPECT_EQ(Stored("BAUDRATE"), "9600");
             GIniFile general(options.general.c_str());
