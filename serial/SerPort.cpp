@@ -5,11 +5,9 @@
 //   2. Status: one WaitCommEvent is kept pending (unless the port cannot
 //      wait for events at all); once it has completed, its events are
 //      handled and the next one is asked for.
-//   3. Read: when a pending read's result is in, the next read of
-//      GetReadSize bytes is issued into the other of two buffers, and then
-//      the result is handled (a failed read first, then the next read). A
-//      read that completes at once and one that completes later take the
-//      same path, ReadCompleted.
+//   3. Read: a pending read whose result is in is handled, then the next
+//      read of GetReadSize bytes is issued. A read that completes at once
+//      and one that completes later take the same path, ReadCompleted.
 //   4. Write: the same for the write (WriteCompleted). Before the engine is
 //      asked for more to send, a read that completed meanwhile is handled:
 //      the machine's XOFF or break bytes come first.
@@ -519,45 +517,24 @@ bool SerPort::ReadStep() {
         const DWORD error = ok ? 0 : GetLastError();
         if (!ok && error == ERROR_IO_INCOMPLETE) return true;
         loop_.readPending = false;
-        const uint8_t* bytes = readBuffers_[readSlot_];
-        const DWORD requested = readRequested_;
-        // The next read goes out before these bytes are handled, into the
-        // other buffer: the system watches the line for it meanwhile (under
-        // wine each read is queued with the server and costs it a wake-up).
-        // A read that failed is handled first, as it came.
-        ReadResult next;
-        if (ok || IsEmptyReadTimeout(error)) next = IssueRead();
-        if (!ReadCompleted(false, ok, received, error, bytes, requested)) return false;
-        if (!next.issued) return ok || IsEmptyReadTimeout(error) ? true : ReadAgain();
-        if (loop_.readPending) return true;
-        return ReadCompleted(true, next.ok, next.received, next.error, readBuffers_[readSlot_], readRequested_);
+        if (!ReadCompleted(false, ok, received, error)) return false;
     }
-    return ReadAgain();
-}
-
-bool SerPort::ReadAgain() {
-    const ReadResult r = IssueRead();
-    if (!r.issued || loop_.readPending) return true;
-    return ReadCompleted(true, r.ok, r.received, r.error, readBuffers_[readSlot_], readRequested_);
-}
-
-SerPort::ReadResult SerPort::IssueRead() {
-    ReadResult r;
     int n = GetReadSize();
     if (n > kPortBufferSize) n = kPortBufferSize;
-    if (n <= 0) return r;
-    r.issued = true;
-    readSlot_ ^= 1;
+    if (n <= 0) return true;
     readRequested_ = static_cast<DWORD>(n);
-    r.ok = Comm().ReadFile(port.get(), readBuffers_[readSlot_], readRequested_, &r.received, &readOv);
-    r.error = r.ok ? 0 : GetLastError();
-    if (!r.ok && r.error == ERROR_IO_PENDING) loop_.readPending = true;
-    return r;
+    DWORD received = 0;
+    const BOOL ok = api.ReadFile(port.get(), readBuffer_, readRequested_, &received, &readOv);
+    const DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error == ERROR_IO_PENDING) {
+        loop_.readPending = true;
+        return true;
+    }
+    return ReadCompleted(true, ok, received, error);
 }
 
-bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error, const uint8_t* bytes,
-                            DWORD asked) {
-    const int requested = static_cast<int>(asked);
+bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error) {
+    const int requested = static_cast<int>(readRequested_);
     if (!ok && IsEmptyReadTimeout(error)) {
         ok = TRUE;
         received = 0;
@@ -576,10 +553,10 @@ bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error, c
     const int n = static_cast<int>(received);
     if (n > 0) {
         LogFormat("Read %s received %i bytes", atOnce ? "immidiate" : "overlapped", n);
-        OnDataReceived(bytes, n);
+        OnDataReceived(readBuffer_, n);
         if (IsDone()) return false;
     }
-    if (received != asked) {
+    if (received != readRequested_) {
         LogFormat("Read timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
         OnReadTimeout(n, requested);
         if (IsDone()) return false;

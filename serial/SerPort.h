@@ -206,18 +206,7 @@ private:
     bool WaitStep();
     // The one completion path of each direction, for an operation that
     // completed at once (atOnce) or later; false when the engine is done.
-    bool ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error, const uint8_t* bytes, DWORD asked);
-    // One ReadFile of GetReadSize bytes into the other read buffer (none
-    // when the engine wants none); pending or completed at once.
-    struct ReadResult {
-        bool issued = false;
-        BOOL ok = FALSE;
-        DWORD received = 0;
-        DWORD error = 0;
-    };
-    ReadResult IssueRead();
-    // IssueRead, and a read that completed at once handled.
-    bool ReadAgain();
+    bool ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error);
     bool WriteCompleted(bool atOnce, BOOL ok, DWORD written, DWORD error);
     void LogFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NotifyCommError(int bits);
@@ -237,9 +226,6 @@ private:
     DWORD eventMask_ = 0;
     DWORD readRequested_ = 0;
     DWORD writeCount_ = 0;
-    // Two read buffers: a read goes out into one while the bytes of the
-    // other are handled. readSlot_ is the one of the last read issued.
-    uint8_t readBuffers_[2][kPortBufferSize] = {};
-    int readSlot_ = 0;
+    uint8_t readBuffer_[kPortBufferSize] = {};
     uint8_t writeBuffer_[kPortBufferSize] = {};
 };

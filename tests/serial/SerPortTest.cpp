@@ -614,24 +614,6 @@ TEST(SerPortLoop, WaitCommEventNotSupportedIsAskedOnce) {
     }
 }
 
-// A read that completed later: the next read is out before its bytes are
-// handled (the line is watched meanwhile), into the other buffer, so every
-// byte arrives once and in order.
-TEST(SerPortLoop, NextReadIsOutBeforeTheBytesAreHandled) {
-    SimPort sim;
-    sim.At(100, [&] { sim.MachineSend("abcd"); });
-    sim.At(200, [&] { sim.MachineSend("efgh"); });
-    sim.At(300, [&] { sim.MachineSend("ijkl"); });
-    TestPort port;
-    port.readSize = 4;
-    std::vector<size_t> readsAtReceive;
-    port.onDataReceived = [&] { readsAtReceive.push_back(sim.Calls("ReadFile").size()); };
-    port.doneWhen = [](TestPort& p) { return p.received.size() == 12; };
-    OpenAndRun(sim, port);
-    EXPECT_EQ(port.received, "abcdefghijkl");
-    EXPECT_EQ(readsAtReceive, (std::vector<size_t>{2, 3, 4}));
-}
-
 // An empty read that timed out: Windows says TRUE with 0 bytes, wine FALSE
 // with ERROR_TIMEOUT. Both are the same short read.
 TEST(SerPortLoop, EmptyReadTimeoutInBothForms) {
