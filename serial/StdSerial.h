@@ -237,10 +237,18 @@ private:
     int linesTowardEnd = 0;   // lines taken toward the record's end line
     // What did not fit the port's 1024-byte buffer: handed out first.
     std::string sendRest;
+    // sendRest is a piece of a line longer than the reader's limit: the
+    // line goes on in the next piece.
+    bool sendRestGoesOn = false;
     std::string sendLine;  // the line being read and filtered
-    // Where each piece in the chunk last handed out ends: a write counts
-    // the pieces it completed.
-    std::vector<int> sendUnitEnds;
+    // Where each piece in the chunk last handed out ends, and whether it
+    // ends a line (or is a feed): a write counts the lines it completed, so
+    // a long line that takes several writes is still one line.
+    struct SendUnitEnd {
+        int end;
+        bool endsLine;
+    };
+    std::vector<SendUnitEnd> sendUnitEnds;
     // The wait for the output queue after the last write (GetTickCount64 ms).
     uint64_t drainDeadline = 0;  // 0: not waiting yet
     DWORD drainQueued = 0;       // bytes queued at the last look

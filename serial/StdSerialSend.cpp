@@ -74,6 +74,7 @@ int StdSerial::OpenForSending() {
     firstLine = true;
     linesTowardEnd = 0;
     sendRest.clear();
+    sendRestGoesOn = false;
     sendUnitEnds.clear();
     sendUnitEnds.reserve(kPortBufferSize);
     return 0;
@@ -146,7 +147,7 @@ int StdSerial::NextSendChunk(uint8_t* buffer) {
         memcpy(buffer + n, sendRest.data(), static_cast<size_t>(take));
         sendRest.erase(0, static_cast<size_t>(take));
         n += take;
-        sendUnitEnds.push_back(n);
+        sendUnitEnds.push_back({n, sendRest.empty() && !sendRestGoesOn});
         if (!severalLines || n >= kPortBufferSize) break;
     }
     return n;
@@ -159,6 +160,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             if (settings.tranFeedStart.IsSet()) {
                 sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedStart.bytes()),
                                 static_cast<size_t>(settings.tranFeedStart.count()));
+                sendRestGoesOn = false;
                 return true;
             }
             continue;
@@ -187,6 +189,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
                 if (settings.tranFeedEnd.IsSet()) {
                     sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedEnd.bytes()),
                                     static_cast<size_t>(settings.tranFeedEnd.count()));
+                    sendRestGoesOn = false;
                     return true;
                 }
                 continue;
@@ -198,6 +201,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             // The line becomes what is handed out; the old, spent buffer
             // takes the next line.
             sendRest.swap(line);
+            sendRestGoesOn = cut;
             return true;
         }
         // The send is finished only once the last bytes were written: by a
@@ -256,14 +260,14 @@ void StdSerial::UpdateSendPercent() {
 
 void StdSerial::SendCompleted(int count) {
     bytesSent += count;
-    // Each piece (a line, a part of a long one, a feed) whose last byte was
-    // written counts as one, however many shared the write; a write that
-    // was not handed out by NextSendChunk counts as one.
-    int pieces = 0;
-    for (const int end : sendUnitEnds)
-        if (end <= count) ++pieces;
+    // Each line (or feed) whose last byte was written counts as one,
+    // however many shared the write and however many writes a long line
+    // took; a write that was not handed out by NextSendChunk counts as one.
+    int lines = 0;
+    for (const SendUnitEnd& unit : sendUnitEnds)
+        if (unit.end <= count && unit.endsLine) ++lines;
+    writesCompleted += sendUnitEnds.empty() ? 1 : lines;
     sendUnitEnds.clear();
-    writesCompleted += pieces > 0 ? pieces : 1;
     const int64_t now = Now();
     lastActivityTime = now;
     if (firstByteTime == 0) firstByteTime = now;

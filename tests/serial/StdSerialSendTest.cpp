@@ -3,6 +3,7 @@
 // the program, the holds, the stop conditions, the statistics and the posts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -285,7 +286,11 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
         EXPECT_EQ(record->status, kStatusFinished);
         EXPECT_EQ(record->percent, 100);
         EXPECT_EQ(record->payloadBytes, static_cast<int>(row.expected.size()));
-        EXPECT_EQ(record->lines, static_cast<int>(sent.chunks.size()));
+        // One line (or feed) to a write, but a line longer than the port's
+        // buffer goes on in full writes (no row has a line of exactly that
+        // size): it is still one line.
+        const auto lines = std::count_if(sent.chunks.begin(), sent.chunks.end(), [](int n) { return n < kPortBufferSize; });
+        EXPECT_EQ(record->lines, static_cast<int>(lines));
         e.OnThreadStop();
         EXPECT_EQ(EngineProbe::file(e), nullptr);
     }
@@ -303,6 +308,7 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
         int startLine;
         int endLine;
         bool fewerWrites;  // joining must save writes
+        int lines;         // the lines and feeds sent, however many writes
     };
     std::string many;
     for (int i = 1; i <= 2000; ++i) many += "N" + std::to_string(i) + " G01 X1.000 Y2.000\r\n";
@@ -314,20 +320,20 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
              e.settings.tranFeedStart = Codes("S");
              e.settings.tranFeedEnd = Codes("E");
          },
-         -1, -1, true},
-        {"a long line between short ones", "N1\r\n" + std::string(1030, 'A') + "\r\nN2\r\nN3\r\n", none, -1, -1, true},
-        {"a line longer than the reader's limit", std::string(40000, 'B') + "\r\nN2\r\n", none, -1, -1, false},
-        {"line range", lines7, none, 1, 3, true},
-        {"end trigger", "%\r\nN1\r\n%\r\nN2\r\n", [](StdSerial& e) { e.settings.tranEndTrigger = Codes("%"); }, -1, -1, true},
+         -1, -1, true, 4},
+        {"a long line between short ones", "N1\r\n" + std::string(1030, 'A') + "\r\nN2\r\nN3\r\n", none, -1, -1, true, 4},
+        {"a line longer than the reader's limit", std::string(40000, 'B') + "\r\nN2\r\n", none, -1, -1, false, 2},
+        {"line range", lines7, none, 1, 3, true, 3},
+        {"end trigger", "%\r\nN1\r\n%\r\nN2\r\n", [](StdSerial& e) { e.settings.tranEndTrigger = Codes("%"); }, -1, -1, true, 2},
         {"omitted and emptied lines", "N1\r\n\r\nXX\r\nN2\r\n",
          [](StdSerial& e) {
              e.settings.tranOmitEmpty = true;
              e.settings.tranRemoveChars = Codes("X");
              e.settings.tranCrlf = CodeList();
          },
-         -1, -1, true},
-        {"many lines", many, none, -1, -1, true},
-        {"a line delay keeps one line to a write", lines7, [](StdSerial& e) { e.settings.tranDelayLines = 1; }, -1, -1, false},
+         -1, -1, true, 2},
+        {"many lines", many, none, -1, -1, true, 2000},
+        {"a line delay keeps one line to a write", lines7, [](StdSerial& e) { e.settings.tranDelayLines = 1; }, -1, -1, false, 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -351,7 +357,7 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
         const Result joined = run(true);
         EXPECT_EQ(joined.sent.bytes, single.sent.bytes);
         EXPECT_EQ(joined.lines, single.lines);
-        EXPECT_EQ(joined.lines, static_cast<int>(single.sent.chunks.size()));
+        EXPECT_EQ(joined.lines, row.lines);
         EXPECT_EQ(joined.percent, 100);
         EXPECT_EQ(joined.status, kStatusFinished);
         EXPECT_EQ(joined.payload, single.payload);
@@ -391,7 +397,7 @@ TEST_F(SendTest, JoinedLinesSendTheSameBytesAndCounts) {
 
 // Nothing of a long line is lost: what does not fit the port's buffer goes
 // in the next writes, and a line longer than the reader's limit gets no
-// line end inside it.
+// line end inside it. However many writes it takes, it is one line.
 TEST_F(SendTest, LongLinesAreSentWhole) {
     struct Row {
         const char* name;
@@ -402,6 +408,7 @@ TEST_F(SendTest, LongLinesAreSentWhole) {
         {"1022 bytes and the line end: one write", 1022, {1024}},
         {"1030 bytes and the line end", 1030, {1024, 8}},
         {"longer than the reader's limit", 40000, {}},
+        {"longer than twice the reader's limit", 70000, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -411,6 +418,8 @@ TEST_F(SendTest, LongLinesAreSentWhole) {
         ASSERT_EQ(e.OnOpen(), 0);
         const Sent sent = SendAll(e);
         EXPECT_EQ(sent.bytes, line + "\r\nN2\r\n");
+        EXPECT_EQ(record->lines, 2);
+        EXPECT_EQ(record->payloadBytes, static_cast<int>(sent.bytes.size()));
         if (!row.chunks.empty()) {
             std::vector<int> expected = row.chunks;
             expected.push_back(4);
