@@ -133,12 +133,12 @@ public:
 
     // ---- Sending (StdSerialSend.cpp) ----
     int OpenForSending();
-    // The next file line that is not omitted, with the Okuma header rewrite;
-    // false at the end of the file. cut: a piece of a longer line (no line
-    // end follows it, its rest comes next).
-    bool ReadNextSendLine(std::string& line, bool* cut = nullptr);
+    // The next file line that is not omitted (a line longer than the
+    // reader's limit whole), with the Okuma header rewrite; false at the end
+    // of the file.
+    bool ReadNextSendLine(std::string& line);
     // The filters of a line to send, in their order, and its line end.
-    void FilterSendLine(std::string& line, bool appendLineEnd) const;
+    void FilterSendLine(std::string& line) const;
     // The Okuma program header ("$name.MIN%") rewritten with its bytes 0;
     // false (line unchanged) when it is no header or would not fit 4096 bytes.
     bool RewriteOkumaHeader(std::string& line) const;
@@ -237,9 +237,6 @@ private:
     int linesTowardEnd = 0;   // lines taken toward the record's end line
     // What did not fit the port's 1024-byte buffer: handed out first.
     std::string sendRest;
-    // sendRest is a piece of a line longer than the reader's limit: the
-    // line goes on in the next piece.
-    bool sendRestGoesOn = false;
     std::string sendLine;  // the line being read and filtered
     // Where each piece in the chunk last handed out ends, and whether it
     // ends a line (or is a feed): a write counts the lines it completed, so

@@ -74,7 +74,6 @@ int StdSerial::OpenForSending() {
     firstLine = true;
     linesTowardEnd = 0;
     sendRest.clear();
-    sendRestGoesOn = false;
     sendUnitEnds.clear();
     sendUnitEnds.reserve(kPortBufferSize);
     return 0;
@@ -98,26 +97,31 @@ bool StdSerial::RewriteOkumaHeader(std::string& line) const {
     return true;
 }
 
-bool StdSerial::ReadNextSendLine(std::string& line, bool* cut) {
-    if (cut != nullptr) *cut = false;
+bool StdSerial::ReadNextSendLine(std::string& line) {
     if (!file) return false;
     for (;;) {
         int length = 0;
-        bool piece = false;
-        const char* read = file->ReadLine(&length, &piece);
+        bool cut = false;
+        const char* read = file->ReadLine(&length, &cut);
         if (read == nullptr) return false;
         line.assign(read, static_cast<size_t>(length));
+        // A line longer than the reader's limit comes in pieces; it is one
+        // line all the same, omitted, counted and searched whole.
+        while (cut) {
+            read = file->ReadLine(&length, &cut);
+            if (read == nullptr) break;
+            line.append(read, static_cast<size_t>(length));
+        }
         if (settings.tranOmitLines.IsSet() &&
             ContainsAnyByte(Bytes(line), TextLength(line), settings.tranOmitLines.bytes(), settings.tranOmitLines.count()))
             continue;
         if (settings.tranOmitEmpty && line.empty()) continue;
         if (settings.isOkuma) RewriteOkumaHeader(line);
-        if (cut != nullptr) *cut = piece;
         return true;
     }
 }
 
-void StdSerial::FilterSendLine(std::string& line, bool appendLineEnd) const {
+void StdSerial::FilterSendLine(std::string& line) const {
     if (settings.tranStrip0) EraseIf(line, [](char c) { return c == '\0'; });
     if (settings.tranRemoveWhiteSpace)
         EraseIf(line, [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; });
@@ -125,7 +129,7 @@ void StdSerial::FilterSendLine(std::string& line, bool appendLineEnd) const {
         line = ExpandTabs(line);
     if (settings.tranRemoveChars.IsSet())
         EraseIf(line, [this](char c) { return settings.tranRemoveChars.Contains(static_cast<uint8_t>(c)); });
-    if (appendLineEnd) AppendLineEnd(line);
+    AppendLineEnd(line);
 }
 
 int StdSerial::NextSendChunk(uint8_t* buffer) {
@@ -147,7 +151,7 @@ int StdSerial::NextSendChunk(uint8_t* buffer) {
         memcpy(buffer + n, sendRest.data(), static_cast<size_t>(take));
         sendRest.erase(0, static_cast<size_t>(take));
         n += take;
-        sendUnitEnds.push_back({n, sendRest.empty() && !sendRestGoesOn});
+        sendUnitEnds.push_back({n, sendRest.empty()});
         if (!severalLines || n >= kPortBufferSize) break;
     }
     return n;
@@ -160,7 +164,6 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             if (settings.tranFeedStart.IsSet()) {
                 sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedStart.bytes()),
                                 static_cast<size_t>(settings.tranFeedStart.count()));
-                sendRestGoesOn = false;
                 return true;
             }
             continue;
@@ -169,8 +172,7 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
             if (settings.tranDelayLines > 0) Comm().Sleep(static_cast<DWORD>(settings.tranDelayLines));
             // The line's text reuses one buffer for the whole transfer.
             std::string& line = sendLine;
-            bool cut = false;
-            bool got = ReadNextSendLine(line, &cut);
+            bool got = ReadNextSendLine(line);
             if (got && record->endLine < 0) {
                 // The first line is always sent, so a program that starts and
                 // ends with the same mark ('%') is sent whole.
@@ -189,19 +191,17 @@ bool StdSerial::NextSendUnit(bool holdingBytes) {
                 if (settings.tranFeedEnd.IsSet()) {
                     sendRest.assign(reinterpret_cast<const char*>(settings.tranFeedEnd.bytes()),
                                     static_cast<size_t>(settings.tranFeedEnd.count()));
-                    sendRestGoesOn = false;
                     return true;
                 }
                 continue;
             }
-            FilterSendLine(line, !cut);
+            FilterSendLine(line);
             // A line that filtered down to nothing puts nothing on the line:
             // the next one follows at once instead of after an idle wait.
             if (line.empty()) continue;
             // The line becomes what is handed out; the old, spent buffer
             // takes the next line.
             sendRest.swap(line);
-            sendRestGoesOn = cut;
             return true;
         }
         // The send is finished only once the last bytes were written: by a

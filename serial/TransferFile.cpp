@@ -55,8 +55,12 @@ const char* TransferFile::ReadLine(int* length, bool* cut) {
 
 bool TransferFile::SkipLines(int n) {
     for (int i = 0; i < n; ++i) {
-        int length = 0;
-        if (!ReadLine(&length)) return false;
+        // The pieces of a line longer than the limit are one line.
+        bool cut = true;
+        while (cut) {
+            int length = 0;
+            if (!ReadLine(&length, &cut)) return false;
+        }
     }
     return true;
 }

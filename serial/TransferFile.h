@@ -42,7 +42,8 @@ public:
     // read position becomes the line's start + its length + 1 (one line-end
     // byte counted), at most the file's size.
     const char* ReadLine(int* length, bool* cut = nullptr);
-    // Reads n lines; false when one of them cannot be read.
+    // Reads n lines (a line longer than the limit with all its pieces);
+    // false when one of them cannot be read.
     bool SkipLines(int n);
     // Looks for the byte sequence from the file's start, CR and LF bytes
     // ignored (they neither match nor break a partial match). Found: the

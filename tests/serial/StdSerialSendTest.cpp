@@ -12,6 +12,7 @@
 #include "host/PluginHost.h"
 #include "platform/Afx.h"
 #include "serial/StdSerial.h"
+#include "serial/TransferFile.h"
 #include "serial/MonitorRing.h"
 #include "system/ErrorNumbers.h"
 #include "system/TempFolder.h"
@@ -425,6 +426,55 @@ TEST_F(SendTest, LongLinesAreSentWhole) {
             expected.push_back(4);
             EXPECT_EQ(sent.chunks, expected);
         }
+        e.OnThreadStop();
+    }
+}
+
+// A line longer than the reader's limit comes from the file in pieces, but
+// it is one line of the program: it is omitted whole, counted once toward
+// the start and end lines, searched whole for the end trigger, and an
+// omitted empty line is never the break after a piece.
+TEST_F(SendTest, ALineLongerThanTheReadersLimitIsOneLine) {
+    using Setup = std::function<void(StdSerial&)>;
+    struct Row {
+        const char* name;
+        std::string program;
+        Setup setup;
+        int startLine;
+        int endLine;
+        std::string expected;
+        int lines;
+    };
+    const std::string longLine = std::string(35000, 'A') + "(" + std::string(4999, 'B');
+    const std::string limitLine(TransferFile::kLineLimit, 'C');  // fills a piece exactly
+    const std::string triggerAcross = std::string(TransferFile::kLineLimit - 1, 'D') + "M30";
+    const Setup none = [](StdSerial&) {};
+    const Row rows[] = {
+        {"omitted whole for a code in its second piece", "N1\r\n" + longLine + "\r\nN2\r\n",
+         [](StdSerial& e) { e.settings.tranOmitLines = Codes("("); }, -1, -1, "N1\r\nN2\r\n", 2},
+        {"counted once toward the end line", "L1\r\n" + longLine + "\r\nL3\r\nL4\r\n", none, 0, 2,
+         "L1\r\n" + longLine + "\r\nL3\r\n", 3},
+        {"skipped once for the start line", "L1\r\n" + longLine + "\r\nL3\r\nL4\r\n", none, 2, -1, "L3\r\nL4\r\n", 2},
+        {"an end trigger across the reader's limit is found", "L1\r\n" + triggerAcross + "\r\nL3\r\n",
+         [](StdSerial& e) { e.settings.tranEndTrigger = Codes("M30"); }, -1, -1, "L1\r\n", 1},
+        {"a line that fills a piece exactly keeps its line end when empty lines are omitted",
+         "N1\r\n" + limitLine + "\r\n\r\nN2\r\n", [](StdSerial& e) { e.settings.tranOmitEmpty = true; }, -1, -1,
+         "N1\r\n" + limitLine + "\r\nN2\r\n", 3},
+        {"a line that fills a piece exactly, then an empty line", "N1\r\n" + limitLine + "\r\n\r\nN2\r\n", none, -1, -1,
+         "N1\r\n" + limitLine + "\r\n\r\nN2\r\n", 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StdSerial& e = Engine(row.program);
+        row.setup(e);
+        record->startLine = row.startLine;
+        record->endLine = row.endLine;
+        ASSERT_EQ(e.OnOpen(), 0);
+        const Sent sent = SendAll(e);
+        EXPECT_EQ(sent.bytes.size(), row.expected.size());
+        EXPECT_TRUE(sent.bytes == row.expected);
+        EXPECT_EQ(record->status, kStatusFinished);
+        EXPECT_EQ(record->lines, row.lines);
         e.OnThreadStop();
     }
 }
