@@ -256,6 +256,9 @@ private:
     int receiveScanned = 0;       // buffer positions already known to hold no line end
     uint8_t receiveOutput[kReceiveOutputSize] = {};
     int receiveOutputFill = 0;
+    // The start of a line longer than the assembly buffer, held until its
+    // line end when a filter must judge the line whole.
+    std::string receiveLongLine;
     bool receiveStarted = false;  // the start trigger was seen (or none is set)
     bool xonSent = false;
     bool feedStartSent = false;
@@ -271,6 +274,13 @@ private:
     int writeError = 0;
 
     bool AddReceivedPiece(const uint8_t* bytes, int n);  // n <= kReceiveBlock
+    // A filter that looks at a line as a whole is set (a start trigger not
+    // yet seen, the end trigger, omitted lines or strings, empty lines
+    // dropped after removed bytes): a long line cannot go on in pieces.
+    bool JudgesLinesWhole() const;
+    // A line found in the buffer: after the held start of a long line, if
+    // any, as one line.
+    bool TakeLine(const uint8_t* line, int length, bool appendCrLf);
     // How many of the n bytes after a pause continue the line end it decided.
     int PausedLineEndContinuation(const uint8_t* bytes, int n);
     // Hands every line whose line end is in the buffer to the filter and

@@ -224,8 +224,25 @@ bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendC
     if (ContainsSequence(line, length, settings.recvOmitString.bytes(), settings.recvOmitString.count())) return end;
     if (length == 0 && settings.recvNoSaveEmpty) return end;
 
-    // A line never exceeds the assembly buffer, so it always fits an empty
-    // output area; a full one is written first.
+    if (length + 2 > kReceiveOutputSize) {
+        // A long line judged whole does not fit the output area: it goes to
+        // the file on its own, after what the area holds.
+        WriteReceiveOutput();
+        std::string whole(reinterpret_cast<const char*>(line), static_cast<size_t>(length));
+        if (settings.recvRemoveChars.IsSet()) {
+            RemoveListedBytes(reinterpret_cast<uint8_t*>(whole.data()), &length, settings.recvRemoveChars.bytes(),
+                              settings.recvRemoveChars.count());
+            whole.resize(static_cast<size_t>(length));
+            if (length == 0 && settings.recvNoSaveEmpty) return end;
+        }
+        if (appendCrLf) {
+            whole += "\r\n";
+            ++linesReceived;
+        }
+        WriteToTarget(reinterpret_cast<const uint8_t*>(whole.data()), static_cast<int>(whole.size()));
+        return end;
+    }
+    // Any other line fits an empty output area; a full one is written first.
     if (receiveOutputFill + length + 2 > kReceiveOutputSize) WriteReceiveOutput();
     uint8_t* out = receiveOutput + receiveOutputFill;
     memcpy(out, line, static_cast<size_t>(length));
@@ -307,7 +324,11 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     while (!end && receiveFill >= kReceiveBlock) {
         const int piece = receiveScanned < kReceiveLongPiece ? receiveScanned : kReceiveLongPiece;
         if (piece <= 0) break;
-        end = FilterReceivedLine(receiveBuffer, piece, false);
+        // A line that a filter judges whole is held until its line end.
+        if (!receiveLongLine.empty() || JudgesLinesWhole())
+            receiveLongLine.append(reinterpret_cast<const char*>(receiveBuffer), static_cast<size_t>(piece));
+        else
+            end = FilterReceivedLine(receiveBuffer, piece, false);
         receiveFill -= piece;
         receiveScanned -= piece;
         memmove(receiveBuffer, receiveBuffer + piece, static_cast<size_t>(receiveFill));
@@ -347,7 +368,7 @@ bool StdSerial::TakeLines(bool silenceFollows) {
             ++p;
             continue;
         }
-        end = FilterReceivedLine(receiveBuffer + lineStart, p - lineStart, true);
+        end = TakeLine(receiveBuffer + lineStart, p - lineStart, true);
         // A detected line end of fewer than three bytes, decided at the
         // buffer's end for want of more, may go on after the silence.
         pausedLineEndLength = 0;
@@ -365,16 +386,31 @@ bool StdSerial::TakeLines(bool silenceFollows) {
 }
 
 void StdSerial::FlushReceivedData() {
-    if (receiveFill <= 0) return;
+    if (receiveFill <= 0 && receiveLongLine.empty()) return;
     const bool lineEnd = settings.recvCrlfAuto || settings.recvCrlf.IsSet();
     // Silence follows the last byte: its line ends are decided as during
     // the reception, and the rest without one is the last line. Without a
     // line end the rest is the bytes as they came, with nothing added.
     const bool end = lineEnd && TakeLines(true);
-    if (!end && receiveFill > 0) FilterReceivedLine(receiveBuffer, receiveFill, lineEnd);
+    if (!end && (receiveFill > 0 || !receiveLongLine.empty())) TakeLine(receiveBuffer, receiveFill, lineEnd);
     receiveFill = 0;
     receiveScanned = 0;
+    receiveLongLine.clear();
     WriteReceiveOutput();
+}
+
+bool StdSerial::JudgesLinesWhole() const {
+    return (!receiveStarted && settings.recvStartTrigger.IsSet()) || settings.recvEndTrigger.IsSet() ||
+           settings.recvOmitLines.IsSet() || settings.recvOmitString.IsSet() ||
+           (settings.recvNoSaveEmpty && settings.recvRemoveChars.IsSet());
+}
+
+bool StdSerial::TakeLine(const uint8_t* line, int length, bool appendCrLf) {
+    if (receiveLongLine.empty()) return FilterReceivedLine(line, length, appendCrLf);
+    receiveLongLine.append(reinterpret_cast<const char*>(line), static_cast<size_t>(length));
+    const std::string whole = std::move(receiveLongLine);
+    receiveLongLine.clear();
+    return FilterReceivedLine(reinterpret_cast<const uint8_t*>(whole.data()), static_cast<int>(whole.size()), appendCrLf);
 }
 
 bool StdSerial::CloseLinesAtPause() {

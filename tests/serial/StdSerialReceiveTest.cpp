@@ -3,6 +3,7 @@
 // triggers, the flush.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,6 +400,57 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
         EXPECT_EQ(end, row.end);
         if (!end) r->FlushReceivedData();
         EXPECT_EQ(Shown(r.File()), Shown(row.file));
+    }
+}
+
+// A line longer than the assembly buffer is judged whole by the filters that
+// look at a line (triggers, omitted lines and strings, empty lines): never
+// a piece of it dropped while the rest is written, never a trigger missed
+// across the pieces, and the line end never lost with its last piece.
+TEST(StdSerialReceive, ALongLineIsJudgedWhole) {
+    const std::string a1020(1020, 'A'), a1500(1500, 'A'), b1500(1500, 'B');
+    const FilterRow rows[] = {
+        {"omitted for a code in its second piece", "", "", "(", "", "", false,
+         "N1\r\n" + std::string(2000, 'A') + "(" + std::string(100, 'B') + "\r\nN2\r\n", "N1\r\nN2\r\n", false},
+        {"omitted for a string across the pieces", "", "", "", "DROP", "", false,
+         "N1\r\n" + a1020 + "DROP" + b1500 + "\r\nN2\r\n", "N1\r\nN2\r\n", false},
+        {"an end trigger across the pieces", "", "M30", "", "", "", false,
+         "N1\r\n" + a1020 + "M30" + b1500 + "\r\nN3\r\n", "N1\r\n" + a1020 + "M30\r\n", true},
+        {"a start trigger across the pieces", "O1", "", "", "", "", false, a1020 + "AO1" + b1500 + "\r\nN2\r\n",
+         "O1" + b1500 + "\r\nN2\r\n", false},
+        {"a last piece of removed bytes keeps the line end", "", "", "", "", " ", true,
+         "N1\r\n" + a1500 + std::string(3000, ' ') + "\r\nN2\r\n", "N1\r\n" + a1500 + "\r\nN2\r\n", false},
+        {"a line of removed bytes only is dropped", "", "", "", "", " ", true,
+         "N1\r\n" + std::string(3000, ' ') + "\r\nN2\r\n", "N1\r\nN2\r\n", false},
+        {"kept whole", "", "", "(", "", "", false, "N1\r\n" + std::string(5000, 'K') + "\r\nN2",
+         "N1\r\n" + std::string(5000, 'K') + "\r\nN2\r\n", false},
+        {"kept whole by the flush", "", "", "(", "", "", false, "N1\r\n" + std::string(5000, 'K'),
+         "N1\r\n" + std::string(5000, 'K') + "\r\n", false},
+    };
+    for (bool automatic : {true, false}) {
+        for (size_t chunk : {size_t{0}, size_t{1}, size_t{256}, size_t{1000}}) {
+            for (const FilterRow& row : rows) {
+                SCOPED_TRACE(std::string(row.name) + (automatic ? ", auto" : ", CR LF") + ", chunk " +
+                             std::to_string(chunk));
+                Receiver r;
+                r->settings.recvCrlfAuto = automatic;
+                r->settings.recvCrlf = automatic ? CodeList() : Codes("\r\n");
+                r->settings.recvStartTrigger = Codes(row.startTrigger);
+                r->settings.recvEndTrigger = Codes(row.endTrigger);
+                r->settings.recvOmitLines = Codes(row.omitLines);
+                r->settings.recvOmitString = Codes(row.omitString);
+                r->settings.recvRemoveChars = Codes(row.removeChars);
+                r->settings.recvNoSaveEmpty = row.noSaveEmpty;
+                r.Open();
+                const bool end = r.Feed(row.data, chunk);
+                EXPECT_EQ(end, row.end);
+                if (!end) r->FlushReceivedData();
+                const std::string file = r.File();
+                EXPECT_EQ(file.size(), row.file.size());
+                EXPECT_TRUE(file == row.file) << Shown(file.substr(0, 60)) << " ... " << Shown(file.substr(file.size() > 60 ? file.size() - 60 : 0));
+                EXPECT_EQ(EngineProbe::linesReceived(*r), static_cast<int>(std::count(row.file.begin(), row.file.end(), '\n')));
+            }
+        }
     }
 }
 
