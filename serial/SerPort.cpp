@@ -14,7 +14,7 @@
 //      asked for more to send, a read that completed meanwhile is handled:
 //      the machine's XOFF or break bytes come first.
 //   5. Wait: when nothing completed in the round, and at the latest after
-//      kQuickRounds quick rounds or once a tick has passed, the flow-control
+//      kQuickRounds quick rounds or kQuickRoundsMs, the flow-control
 //      poll and one WaitForMultipleObjects on the wake-up and cancel events
 //      and the events of what is pending: 0 ms after a quick round, else
 //      500 ms or what OnIdleWait leaves. It wakes for a cancel (StopThread),
@@ -694,10 +694,11 @@ bool SerPort::WaitStep() {
     const bool quick = loop_.completed;
     // Rounds in which something completed go on without a wait, but the
     // events are served (and the flow-control state polled) at least every
-    // kQuickRounds rounds and whenever a tick has passed, so that a cancel
-    // is seen within about a millisecond.
+    // kQuickRounds rounds and every kQuickRoundsMs, so that a cancel is seen
+    // at once for a user. Each such wait is a server call under wine: once a
+    // millisecond cost a fast reception 5 to 8 % of its rate.
     const ULONGLONG now = api.GetTickCount64();
-    if (quick && ++loop_.quickRounds < kQuickRounds && now == loop_.lastWaitTick) return true;
+    if (quick && ++loop_.quickRounds < kQuickRounds && now - loop_.lastWaitTick < kQuickRoundsMs) return true;
     loop_.quickRounds = 0;
 
     if (settings_.outXonXoff || settings_.inXonXoff) NotifyCommError(PollCommError());

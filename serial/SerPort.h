@@ -185,6 +185,8 @@ private:
     // Quick rounds (something completed without a wait) between two polls
     // of the events.
     static constexpr int kQuickRounds = 16;
+    // ... or once this many milliseconds have passed since the last wait.
+    static constexpr ULONGLONG kQuickRoundsMs = 10;
     // How long the ending thread waits for each cancelled operation.
     static constexpr DWORD kCancelWaitMs = 5000;
 

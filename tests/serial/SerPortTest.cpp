@@ -743,18 +743,31 @@ TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEverySixteenthRound) {
 
 // However few the rounds, the events are served once a tick has passed:
 // a cancel is never left waiting behind slow quick rounds.
-TEST(SerPortLoop, QuickRoundsWaitOnceATickHasPassed) {
-    SimPort sim;
-    TestPort port;
-    port.readSize = 4;
-    port.onThreadStart = [&] { sim.MachineSend(std::string(12, 'q')); };
-    // Each round takes a millisecond of the simulated clock.
-    port.doneWhen = [](TestPort& p) {
-        Comm().Sleep(1);
-        return p.received.size() == 12;
+TEST(SerPortLoop, QuickRoundsWaitOnceTenMillisecondsHavePassed) {
+    struct Row {
+        DWORD roundMs;  // of the simulated clock
+        std::vector<std::string> pattern;
     };
-    OpenAndRun(sim, port);
-    EXPECT_EQ(LoopPattern(sim), (std::vector<std::string>{"R", "W0", "R", "W0", "R"}));
+    const Row rows[] = {
+        {4, {"R", "R", "R", "W0", "R", "R", "R"}},  // 12 ms after the start; the sixth read ends it
+        {10, {"R", "W0", "R", "W0", "R", "W0", "R", "W0", "R", "W0", "R"}},
+        {1, {"R", "R", "R", "R", "R", "R"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.roundMs);
+        SimPort sim;
+        TestPort port;
+        port.readSize = 4;
+        port.onThreadStart = [&] { sim.MachineSend(std::string(24, 'q')); };
+        int slept = 0;  // each round takes roundMs, however often IsDone is asked in it
+        port.doneWhen = [&](TestPort& p) {
+            if (p.loopTicks != slept) Comm().Sleep(row.roundMs * static_cast<DWORD>(p.loopTicks - slept));
+            slept = p.loopTicks;
+            return p.received.size() == 24;
+        };
+        OpenAndRun(sim, port);
+        EXPECT_EQ(LoopPattern(sim), row.pattern);
+    }
 }
 
 // Bytes from the machine (an XOFF, the break count) are handled before the
