@@ -19,6 +19,7 @@ struct CommApi {
     decltype(&::ReadFile) ReadFile = ::ReadFile;
     decltype(&::WriteFile) WriteFile = ::WriteFile;
     decltype(&::GetOverlappedResult) GetOverlappedResult = ::GetOverlappedResult;
+    decltype(&::CancelIo) CancelIo = ::CancelIo;
     decltype(&::ClearCommError) ClearCommError = ::ClearCommError;
     decltype(&::GetCommModemStatus) GetCommModemStatus = ::GetCommModemStatus;
     decltype(&::EscapeCommFunction) EscapeCommFunction = ::EscapeCommFunction;

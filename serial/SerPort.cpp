@@ -5,14 +5,16 @@
 //   2. Status: one WaitCommEvent is kept pending (unless the port cannot
 //      wait for events at all); once it has completed, its events are
 //      handled and the next one is asked for.
-//   3. Read: a pending read whose result is in is handled, then the next
-//      read of GetReadSize bytes is issued. A read that completes at once
-//      and one that completes later take the same path, ReadCompleted.
+//   3. Read: when a pending read's result is in, the next read of
+//      GetReadSize bytes is issued into the other of two buffers, and then
+//      the result is handled (a failed read first, then the next read). A
+//      read that completes at once and one that completes later take the
+//      same path, ReadCompleted.
 //   4. Write: the same for the write (WriteCompleted). Before the engine is
 //      asked for more to send, a read that completed meanwhile is handled:
 //      the machine's XOFF or break bytes come first.
 //   5. Wait: when nothing completed in the round, and at the latest after
-//      kQuickRounds quick rounds or once a tick has passed, the flow-control
+//      kQuickRounds quick rounds or kQuickRoundsMs, the flow-control
 //      poll and one WaitForMultipleObjects on the wake-up and cancel events
 //      and the events of what is pending: 0 ms after a quick round, else
 //      500 ms or what OnIdleWait leaves. It wakes for a cancel (StopThread),
@@ -22,7 +24,8 @@
 //
 // Pending at any time: at most one WaitCommEvent, one read and one write.
 // Their OVERLAPPEDs, buffers and counts live in the object, because the
-// system writes into them until they complete or Close purges them.
+// system uses them until they complete; the thread cancels what is still
+// pending and waits for it before it ends.
 // Who writes what: the I/O thread writes loop_, modemStatus, comStat,
 // commErrors, lineState and the DCB while it runs, and threadEnded as its
 // very last act. The host's thread writes the settings and the handles
@@ -231,12 +234,12 @@ bool SerPort::CloseEvents() {
 bool SerPort::Close() {
     CommApi& api = Comm();
     if (port) {
-        // Mask 0 completes a pending WaitCommEvent; the purge aborts reads and
-        // writes, so nothing completes into this object after it is gone.
-        // After a finished send no write is pending, and the output is kept:
-        // purging it throws away what the machine has not read yet (under
-        // wine a tcflush, up to 29 KB on a pty, although every write had
-        // completed); a plain close delivers it.
+        // The thread has cancelled and waited for its own operations; the
+        // purge empties the line's queues. After a finished send no write
+        // is pending, and the output is kept: purging it throws away what
+        // the machine has not read yet (under wine a tcflush, up to 29 KB
+        // on a pty, although every write had completed); a plain close
+        // delivers it.
         api.SetCommMask(port.get(), 0);
         api.EscapeCommFunction(port.get(), CLRDTR);
         api.PurgeComm(port.get(), outputComplete ? kPurgeInput : kPurgeAll);
@@ -393,12 +396,48 @@ unsigned SerPort::ThreadEntry(void* param) {
         return static_cast<unsigned>(self->ThreadMain());
     } catch (...) {
         // Nothing may leave the thread; the host waits for the flag.
+        self->CancelPending();
         self->threadEnded = true;
         return 1;
     }
 }
 
+// The system reads from and writes into the buffers and OVERLAPPEDs of an
+// operation until it completes, and Close and the owner's delete follow the
+// thread's end at once. A purge does not end an operation under wine (a
+// tcflush), and the close of the port ends it later, into freed memory: the
+// thread cancels its own operations and waits for each.
+void SerPort::CancelPending() {
+    CommApi& api = Comm();
+    if (!loop_.statusPending && !loop_.readPending && !loop_.writePending) return;
+    api.CancelIo(port.get());
+    struct Pending {
+        bool& pending;
+        OVERLAPPED& ov;
+        HANDLE event;
+        const char* name;
+        const char* aborted;
+    };
+    const Pending ops[] = {{loop_.statusPending, statusOv, statusEvent_.get(), "status", "WaitCommEvent aborted"},
+                           {loop_.readPending, readOv, readEvent_.get(), "read", "Read aborted"},
+                           {loop_.writePending, writeOv, writeEvent_.get(), "write", "Write aborted"}};
+    for (const Pending& op : ops) {
+        if (!op.pending) continue;
+        DWORD unused = 0;
+        const bool signalled = api.WaitForSingleObject(op.event, kCancelWaitMs) == WAIT_OBJECT_0;
+        const BOOL ok = signalled && api.GetOverlappedResult(port.get(), &op.ov, &unused, FALSE);
+        const DWORD error = ok || !signalled ? 0 : GetLastError();
+        if (!signalled || error == ERROR_IO_INCOMPLETE) {
+            LogFormat("Cancelled %s did not end", op.name);
+            continue;
+        }
+        op.pending = false;
+        if (error == ERROR_OPERATION_ABORTED) Log(op.aborted);
+    }
+}
+
 void SerPort::FinishThread() {
+    CancelPending();
     OnThreadStop();
     Log("IO THREAD STOP");
     threadEnded = true;
@@ -438,6 +477,7 @@ bool SerPort::SmtHandshake() {
 
 int SerPort::ThreadMain() {
     Log("IO THREAD START");
+    loop_ = LoopState{};
     OnThreadStart();
 
     lineState = 0;
@@ -455,7 +495,6 @@ int SerPort::ThreadMain() {
 
     int rounds = 0;
     if (!IsDone()) {
-        loop_ = LoopState{};
         loop_.lastWaitTick = Comm().GetTickCount64();
         for (;;) {
             ++rounds;
@@ -517,24 +556,45 @@ bool SerPort::ReadStep() {
         const DWORD error = ok ? 0 : GetLastError();
         if (!ok && error == ERROR_IO_INCOMPLETE) return true;
         loop_.readPending = false;
-        if (!ReadCompleted(false, ok, received, error)) return false;
+        const uint8_t* bytes = readBuffers_[readSlot_];
+        const DWORD requested = readRequested_;
+        // The next read goes out before these bytes are handled, into the
+        // other buffer: the system watches the line for it meanwhile (under
+        // wine each read is queued with the server and costs it a wake-up).
+        // A read that failed is handled first, as it came.
+        ReadResult next;
+        if (ok || IsEmptyReadTimeout(error)) next = IssueRead();
+        if (!ReadCompleted(false, ok, received, error, bytes, requested)) return false;
+        if (!next.issued) return ok || IsEmptyReadTimeout(error) ? true : ReadAgain();
+        if (loop_.readPending) return true;
+        return ReadCompleted(true, next.ok, next.received, next.error, readBuffers_[readSlot_], readRequested_);
     }
-    int n = GetReadSize();
-    if (n > kPortBufferSize) n = kPortBufferSize;
-    if (n <= 0) return true;
-    readRequested_ = static_cast<DWORD>(n);
-    DWORD received = 0;
-    const BOOL ok = api.ReadFile(port.get(), readBuffer_, readRequested_, &received, &readOv);
-    const DWORD error = ok ? 0 : GetLastError();
-    if (!ok && error == ERROR_IO_PENDING) {
-        loop_.readPending = true;
-        return true;
-    }
-    return ReadCompleted(true, ok, received, error);
+    return ReadAgain();
 }
 
-bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error) {
-    const int requested = static_cast<int>(readRequested_);
+bool SerPort::ReadAgain() {
+    const ReadResult r = IssueRead();
+    if (!r.issued || loop_.readPending) return true;
+    return ReadCompleted(true, r.ok, r.received, r.error, readBuffers_[readSlot_], readRequested_);
+}
+
+SerPort::ReadResult SerPort::IssueRead() {
+    ReadResult r;
+    int n = GetReadSize();
+    if (n > kPortBufferSize) n = kPortBufferSize;
+    if (n <= 0) return r;
+    r.issued = true;
+    readSlot_ ^= 1;
+    readRequested_ = static_cast<DWORD>(n);
+    r.ok = Comm().ReadFile(port.get(), readBuffers_[readSlot_], readRequested_, &r.received, &readOv);
+    r.error = r.ok ? 0 : GetLastError();
+    if (!r.ok && r.error == ERROR_IO_PENDING) loop_.readPending = true;
+    return r;
+}
+
+bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error, const uint8_t* bytes,
+                            DWORD asked) {
+    const int requested = static_cast<int>(asked);
     if (!ok && IsEmptyReadTimeout(error)) {
         ok = TRUE;
         received = 0;
@@ -553,10 +613,10 @@ bool SerPort::ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error) {
     const int n = static_cast<int>(received);
     if (n > 0) {
         LogFormat("Read %s received %i bytes", atOnce ? "immidiate" : "overlapped", n);
-        OnDataReceived(readBuffer_, n);
+        OnDataReceived(bytes, n);
         if (IsDone()) return false;
     }
-    if (received != readRequested_) {
+    if (received != asked) {
         LogFormat("Read timed out %s (%i/%i)", atOnce ? "immediately" : "overlapped", n, requested);
         OnReadTimeout(n, requested);
         if (IsDone()) return false;
@@ -634,10 +694,11 @@ bool SerPort::WaitStep() {
     const bool quick = loop_.completed;
     // Rounds in which something completed go on without a wait, but the
     // events are served (and the flow-control state polled) at least every
-    // kQuickRounds rounds and whenever a tick has passed, so that a cancel
-    // is seen within about a millisecond.
+    // kQuickRounds rounds and every kQuickRoundsMs, so that a cancel is seen
+    // at once for a user. Each such wait is a server call under wine: once a
+    // millisecond cost a fast reception 5 to 8 % of its rate.
     const ULONGLONG now = api.GetTickCount64();
-    if (quick && ++loop_.quickRounds < kQuickRounds && now == loop_.lastWaitTick) return true;
+    if (quick && ++loop_.quickRounds < kQuickRounds && now - loop_.lastWaitTick < kQuickRoundsMs) return true;
     loop_.quickRounds = 0;
 
     if (settings_.outXonXoff || settings_.inXonXoff) NotifyCommError(PollCommError());

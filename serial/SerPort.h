@@ -185,6 +185,10 @@ private:
     // Quick rounds (something completed without a wait) between two polls
     // of the events.
     static constexpr int kQuickRounds = 16;
+    // ... or once this many milliseconds have passed since the last wait.
+    static constexpr ULONGLONG kQuickRoundsMs = 10;
+    // How long the ending thread waits for each cancelled operation.
+    static constexpr DWORD kCancelWaitMs = 5000;
 
     // The I/O loop's own state, on the I/O thread only.
     struct LoopState {
@@ -206,11 +210,23 @@ private:
     bool WaitStep();
     // The one completion path of each direction, for an operation that
     // completed at once (atOnce) or later; false when the engine is done.
-    bool ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error);
+    bool ReadCompleted(bool atOnce, BOOL ok, DWORD received, DWORD error, const uint8_t* bytes, DWORD asked);
+    // One ReadFile of GetReadSize bytes into the other read buffer (none
+    // when the engine wants none); pending or completed at once.
+    struct ReadResult {
+        bool issued = false;
+        BOOL ok = FALSE;
+        DWORD received = 0;
+        DWORD error = 0;
+    };
+    ReadResult IssueRead();
+    // IssueRead, and a read that completed at once handled.
+    bool ReadAgain();
     bool WriteCompleted(bool atOnce, BOOL ok, DWORD written, DWORD error);
     void LogFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NotifyCommError(int bits);
     bool SmtHandshake();
+    void CancelPending();
     void FinishThread();
     bool CloseEvents();
 
@@ -226,6 +242,9 @@ private:
     DWORD eventMask_ = 0;
     DWORD readRequested_ = 0;
     DWORD writeCount_ = 0;
-    uint8_t readBuffer_[kPortBufferSize] = {};
+    // Two read buffers: a read goes out into one while the bytes of the
+    // other are handled. readSlot_ is the one of the last read issued.
+    uint8_t readBuffers_[2][kPortBufferSize] = {};
+    int readSlot_ = 0;
     uint8_t writeBuffer_[kPortBufferSize] = {};
 };

@@ -614,6 +614,24 @@ TEST(SerPortLoop, WaitCommEventNotSupportedIsAskedOnce) {
     }
 }
 
+// A read that completed later: the next read is out before its bytes are
+// handled (the line is watched meanwhile), into the other buffer, so every
+// byte arrives once and in order.
+TEST(SerPortLoop, NextReadIsOutBeforeTheBytesAreHandled) {
+    SimPort sim;
+    sim.At(100, [&] { sim.MachineSend("abcd"); });
+    sim.At(200, [&] { sim.MachineSend("efgh"); });
+    sim.At(300, [&] { sim.MachineSend("ijkl"); });
+    TestPort port;
+    port.readSize = 4;
+    std::vector<size_t> readsAtReceive;
+    port.onDataReceived = [&] { readsAtReceive.push_back(sim.Calls("ReadFile").size()); };
+    port.doneWhen = [](TestPort& p) { return p.received.size() == 12; };
+    OpenAndRun(sim, port);
+    EXPECT_EQ(port.received, "abcdefghijkl");
+    EXPECT_EQ(readsAtReceive, (std::vector<size_t>{2, 3, 4}));
+}
+
 // An empty read that timed out: Windows says TRUE with 0 bytes, wine FALSE
 // with ERROR_TIMEOUT. Both are the same short read.
 TEST(SerPortLoop, EmptyReadTimeoutInBothForms) {
@@ -632,6 +650,7 @@ TEST(SerPortLoop, EmptyReadTimeoutInBothForms) {
             "Log:Read timed out overlapped (3/8)",  "OnReadTimeout:3/8",
             "Log:Read timed out overlapped (0/8)",  "OnReadTimeout:0/8",
             "Log:Read timed out overlapped (0/8)",  "OnReadTimeout:0/8",
+            "Log:Read aborted",  // the next read, out when the engine was done, is cancelled
         };
         std::vector<std::string> got;
         for (const std::string& e : port.Trace())
@@ -724,18 +743,31 @@ TEST(SerPortLoop, QuickRoundsWaitWithoutTimeoutEverySixteenthRound) {
 
 // However few the rounds, the events are served once a tick has passed:
 // a cancel is never left waiting behind slow quick rounds.
-TEST(SerPortLoop, QuickRoundsWaitOnceATickHasPassed) {
-    SimPort sim;
-    TestPort port;
-    port.readSize = 4;
-    port.onThreadStart = [&] { sim.MachineSend(std::string(12, 'q')); };
-    // Each round takes a millisecond of the simulated clock.
-    port.doneWhen = [](TestPort& p) {
-        Comm().Sleep(1);
-        return p.received.size() == 12;
+TEST(SerPortLoop, QuickRoundsWaitOnceTenMillisecondsHavePassed) {
+    struct Row {
+        DWORD roundMs;  // of the simulated clock
+        std::vector<std::string> pattern;
     };
-    OpenAndRun(sim, port);
-    EXPECT_EQ(LoopPattern(sim), (std::vector<std::string>{"R", "W0", "R", "W0", "R"}));
+    const Row rows[] = {
+        {4, {"R", "R", "R", "W0", "R", "R", "R"}},  // 12 ms after the start; the sixth read ends it
+        {10, {"R", "W0", "R", "W0", "R", "W0", "R", "W0", "R", "W0", "R"}},
+        {1, {"R", "R", "R", "R", "R", "R"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.roundMs);
+        SimPort sim;
+        TestPort port;
+        port.readSize = 4;
+        port.onThreadStart = [&] { sim.MachineSend(std::string(24, 'q')); };
+        int slept = 0;  // each round takes roundMs, however often IsDone is asked in it
+        port.doneWhen = [&](TestPort& p) {
+            if (p.loopTicks != slept) Comm().Sleep(row.roundMs * static_cast<DWORD>(p.loopTicks - slept));
+            slept = p.loopTicks;
+            return p.received.size() == 24;
+        };
+        OpenAndRun(sim, port);
+        EXPECT_EQ(LoopPattern(sim), row.pattern);
+    }
 }
 
 // Bytes from the machine (an XOFF, the break count) are handled before the
@@ -957,6 +989,65 @@ TEST(SerPortStop, NothingPendingStillSeesTheCancel) {
     ASSERT_TRUE(port.WaitTraced("OnThreadStart"));
     EXPECT_TRUE(port.StopThread(2000));
     EXPECT_TRUE(port.Traced("OnCancel"));
+}
+
+// The system uses an operation's buffer and OVERLAPPED until it completes,
+// and the owner frees them right after the thread's end: the thread cancels
+// what is pending and waits for it, before Close purges anything.
+TEST(SerPortStop, TheThreadEndsWithNothingPending) {
+    struct Row {
+        const char* name;
+        int readSize;
+        std::vector<std::string> chunks;
+        std::vector<std::string> pendingAtEnd;  // before the cancel
+    };
+    const Row rows[] = {
+        {"status", 0, {}, {"status"}},
+        {"status and read", 16, {}, {"status", "read"}},
+        {"status, read and write", 16, {"N1 G0 X0\r\n"}, {"status", "read", "write"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimPort sim;
+        sim.writeDelayMs = 60000;  // a write stays pending: the line is held
+        TestPort port;
+        port.readSize = row.readSize;
+        port.chunks = row.chunks;
+        std::vector<std::string> pendingAtEnd;
+        port.doneWhen = [&](TestPort& p) {
+            if (p.loopTicks < 3) return false;
+            if (pendingAtEnd.empty()) pendingAtEnd = sim.PendingOperations();
+            return true;
+        };
+        OpenAndRun(sim, port);
+        EXPECT_EQ(pendingAtEnd, row.pendingAtEnd);
+        EXPECT_EQ(sim.PendingOperations(), std::vector<std::string>{});
+        EXPECT_EQ(sim.Calls("CancelIo").size(), 1u);
+        EXPECT_EQ(sim.Calls("PurgeComm").size(), 1u);  // the open's; Close has not run
+        EXPECT_EQ(sim.MachineReceived(), "");
+        const auto logs = port.Logs();
+        for (const auto& [op, text] : {std::pair{"status", "WaitCommEvent aborted"}, std::pair{"read", "Read aborted"},
+                                       std::pair{"write", "Write aborted"}})
+            EXPECT_EQ(Contains(logs, text), Contains(row.pendingAtEnd, op)) << text;
+        EXPECT_TRUE(port.Close());
+    }
+}
+
+// A driver whose cancelled operation never ends: the thread waits a bounded
+// time for it, says so and ends.
+TEST(SerPortStop, ACancelThatEndsNothingIsWaitedForBoundedly) {
+    SimPort sim;
+    sim.cancelEndsNothing = true;
+    TestPort port;
+    port.settings.readTotalTimeout = 0;  // the read never times out by itself
+    port.readSize = 16;
+    port.doneWhen = [](TestPort& p) { return p.loopTicks == 3; };
+    OpenAndRun(sim, port);
+    EXPECT_EQ(sim.PendingOperations(), (std::vector<std::string>{"status", "read"}));
+    const auto logs = port.Logs();
+    EXPECT_TRUE(Contains(logs, "Cancelled status did not end"));
+    EXPECT_TRUE(Contains(logs, "Cancelled read did not end"));
+    EXPECT_TRUE(port.Close());
 }
 
 TEST(SerPortStop, LimitEndsTheWaitForAThreadThatDoesNotStop) {

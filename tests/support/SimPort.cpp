@@ -32,6 +32,7 @@ SimPort::SimPort() : saved_(Comm()) {
     api.ReadFile = SimReadFile;
     api.WriteFile = SimWriteFile;
     api.GetOverlappedResult = SimGetOverlappedResult;
+    api.CancelIo = SimCancelIo;
     api.ClearCommError = SimClearCommError;
     api.GetCommModemStatus = SimGetCommModemStatus;
     api.EscapeCommFunction = SimEscapeCommFunction;
@@ -200,6 +201,15 @@ void SimPort::FailPending(DWORD error) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Op* op : {&status_, &read_, &write_})
         if (op->pending) CompleteLocked(*op, FALSE, 0, error);
+}
+
+std::vector<std::string> SimPort::PendingOperations() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names;
+    if (status_.pending) names.push_back("status");
+    if (read_.pending) names.push_back("read");
+    if (write_.pending) names.push_back("write");
+    return names;
 }
 
 // ---- Device internals (mutex_ held) --------------------------------------------
@@ -598,6 +608,20 @@ BOOL WINAPI SimPort::SimGetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD b
         SetLastError(op->error);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL WINAPI SimPort::SimCancelIo(HANDLE h) {
+    SimPort* s = current_;
+    std::lock_guard<std::mutex> lock(s->mutex_);
+    s->RecordLocked("CancelIo", 0);
+    if (!s->PortOkLocked(h)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!s->cancelEndsNothing)
+        for (Op* op : {&s->status_, &s->read_, &s->write_})
+            if (op->pending) s->CompleteLocked(*op, FALSE, 0, ERROR_OPERATION_ABORTED);
     return TRUE;
 }
 

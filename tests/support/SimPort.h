@@ -53,6 +53,8 @@ public:
     DWORD modemError = 0;  // GetCommModemStatus and the DTR/RTS escapes fail with it
     BOOL setCommTimeoutsResult = TRUE;  // what a succeeding SetCommTimeouts returns
     DWORD idleRealWaitMs = 2;
+    // CancelIo ends nothing: a driver whose operations outlive a cancel.
+    bool cancelEndsNothing = false;
 
     // Every later call of the named table function fails with error (for
     // CloseHandle: only of the port).
@@ -74,6 +76,8 @@ public:
     void LineError(DWORD errors);  // CE_FRAME, CE_RXPARITY, CE_OVERRUN...
     // Completes every pending operation with FALSE and error (995 = aborted).
     void FailPending(DWORD error);
+    // Operations still pending: status, read and write, in that order.
+    std::vector<std::string> PendingOperations();
     std::string MachineReceived();  // what our writes delivered, in order
     // Bytes a buffering driver still holds after their writes completed:
     // ClearCommError counts them in cbOutQue besides a pending write.
@@ -127,6 +131,7 @@ private:
     static BOOL WINAPI SimReadFile(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
     static BOOL WINAPI SimWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
     static BOOL WINAPI SimGetOverlappedResult(HANDLE, LPOVERLAPPED, LPDWORD, BOOL);
+    static BOOL WINAPI SimCancelIo(HANDLE);
     static BOOL WINAPI SimClearCommError(HANDLE, LPDWORD, LPCOMSTAT);
     static BOOL WINAPI SimGetCommModemStatus(HANDLE, LPDWORD);
     static BOOL WINAPI SimEscapeCommFunction(HANDLE, DWORD);

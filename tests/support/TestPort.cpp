@@ -96,6 +96,7 @@ int TestPort::GetReadSize() { return readSize; }
 void TestPort::OnDataReceived(const uint8_t* bytes, int count) {
     received.append(reinterpret_cast<const char*>(bytes), count);
     Add("OnDataReceived:" + std::to_string(count));
+    if (onDataReceived) onDataReceived();
 }
 
 int TestPort::GetDataToSend(uint8_t* buffer) {

@@ -31,6 +31,7 @@ public:
     bool honourCancel = true;
     int openResult = 0;
     std::function<void()> onThreadStart;  // runs on the I/O thread
+    std::function<void()> onDataReceived;  // runs on the I/O thread after the bytes are recorded
     std::atomic<bool> forceDone{false};
 
     // ---- Recorded on the I/O thread; read after it ended ----
