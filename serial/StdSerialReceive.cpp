@@ -5,7 +5,8 @@
 //
 // Every line reaches the file with CR LF, whatever line end it came with.
 // Bytes are never lost on the way: a line longer than the assembly buffer
-// goes on in filtered pieces without a line end; without a configured line
+// goes on in filtered pieces without a line end (or, while a filter judges
+// lines whole, is held until its line end); without a configured line
 // end the data go to the file as they came, and nothing is added to them;
 // and the end of a reception (other than by the end trigger, after which
 // nothing more is wanted) writes what is left. Only the file can lose them:
@@ -304,12 +305,18 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     const int width = settings.recvCrlfAuto ? 3 : settings.recvCrlf.count();
     const bool splitting = settings.recvCrlfAuto || width > 0;
     if (!splitting && receiveFill >= kReceiveBlock) {
-        // Without a line end nothing is split: a block goes to the file as
-        // it came. The reception is under way then, so the rest is not
-        // dropped later for a start trigger it cannot hold.
-        WriteToTarget(receiveBuffer, receiveFill);
+        // Without a line end nothing is split: the data are one line
+        // without a line end, and a full block goes on as a piece of it,
+        // filtered as the rest will be (or held while a filter judges the
+        // line whole), so that a long reception is treated as a short one.
+        bool end = false;
+        if (!receiveLongLine.empty() || JudgesLinesWhole())
+            receiveLongLine.append(reinterpret_cast<const char*>(receiveBuffer), static_cast<size_t>(receiveFill));
+        else
+            end = FilterReceivedLine(receiveBuffer, receiveFill, false);
         receiveFill = 0;
-        receiveStarted = true;
+        WriteReceiveOutput();
+        if (end) return true;
     }
     memcpy(receiveBuffer + receiveFill, bytes, static_cast<size_t>(n));
     receiveFill += n;

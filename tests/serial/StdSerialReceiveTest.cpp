@@ -21,6 +21,13 @@
 
 namespace {
 
+// text n times over.
+std::string Times(const std::string& text, int n) {
+    std::string all;
+    for (int i = 0; i < n; ++i) all += text;
+    return all;
+}
+
 // ---- FindBytes ------------------------------------------------------------
 
 TEST(StdSerialReceive, FindBytes) {
@@ -252,6 +259,12 @@ TEST(StdSerialReceive, NoLineEndAddsNothing) {
         {"a lone line end", "", "", "\n", "\n"},
         {"the start trigger cuts the leader", "%", "", "xx%\nN1\n%\n", "%\nN1\n%\n"},
         {"listed bytes removed", "", std::string(1, '\0'), std::string("N1\0\n\0", 5), "N1\n"},
+        // Former bugs: the blocks before the rest were written as they came.
+        {"the start trigger cuts a leader longer than a block", "%", "", std::string(1500, '\0') + "%\nN1\n%\n",
+         "%\nN1\n%\n"},
+        {"the start trigger across two blocks", "O1", "", std::string(1023, 'x') + "O1\nN1\n", "O1\nN1\n"},
+        {"listed bytes removed from every block", "", std::string(1, '\0'), Times(std::string("N1\0\n", 4), 1000),
+         Times("N1\n", 1000)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
