@@ -235,8 +235,10 @@ private:
     int sendState = 0;        // 0 start feed, 1 lines, 2 end
     bool firstLine = true;    // no line of the transfer read yet
     int linesTowardEnd = 0;   // lines taken toward the record's end line
-    // What did not fit the port's 1024-byte buffer: handed out first.
+    // What did not fit the port's 1024-byte buffer: handed out first, from
+    // sendRestTaken on.
     std::string sendRest;
+    size_t sendRestTaken = 0;
     std::string sendLine;  // the line being read and filtered
     // Where each piece in the chunk last handed out ends, and whether it
     // ends a line (or is a feed): a write counts the lines it completed, so

@@ -74,6 +74,7 @@ int StdSerial::OpenForSending() {
     firstLine = true;
     linesTowardEnd = 0;
     sendRest.clear();
+    sendRestTaken = 0;
     sendUnitEnds.clear();
     sendUnitEnds.reserve(kPortBufferSize);
     return 0;
@@ -143,15 +144,22 @@ int StdSerial::NextSendChunk(uint8_t* buffer) {
     for (;;) {
         if (sendRest.empty() && !NextSendUnit(n > 0)) break;
         const int room = kPortBufferSize - n;
-        const int size = static_cast<int>(sendRest.size());
+        const int size = static_cast<int>(sendRest.size() - sendRestTaken);
         // Only whole pieces join a write; the first may fill it and go on
         // in the next one, so that no byte of a long line is lost.
         if (n > 0 && size > room) break;
         const int take = size < room ? size : room;
-        memcpy(buffer + n, sendRest.data(), static_cast<size_t>(take));
-        sendRest.erase(0, static_cast<size_t>(take));
+        memcpy(buffer + n, sendRest.data() + sendRestTaken, static_cast<size_t>(take));
+        // Taken from the front by an offset: a line of megabytes is not
+        // moved again for each write.
+        sendRestTaken += static_cast<size_t>(take);
         n += take;
-        sendUnitEnds.push_back({n, sendRest.empty()});
+        const bool whole = sendRestTaken == sendRest.size();
+        if (whole) {
+            sendRest.clear();
+            sendRestTaken = 0;
+        }
+        sendUnitEnds.push_back({n, whole});
         if (!severalLines || n >= kPortBufferSize) break;
     }
     return n;
