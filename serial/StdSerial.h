@@ -258,6 +258,11 @@ private:
     int receiveScanned = 0;       // buffer positions already known to hold no line end
     uint8_t receiveOutput[kReceiveOutputSize] = {};
     int receiveOutputFill = 0;
+    // Where each line counted in the output area ends (after its CR LF), so
+    // that a write that reaches only part of the area counts only the
+    // lines the file holds.
+    uint16_t receiveOutputLineEnds[kReceiveOutputSize / 2] = {};
+    int receiveOutputLines = 0;
     // The start of a line longer than the assembly buffer, held until its
     // line end when a filter must judge the line whole.
     std::string receiveLongLine;
@@ -295,8 +300,10 @@ private:
     bool CloseLinesAtPause();
     void WriteReceiveOutput();  // the output area to the target, emptied
     // The first write that fails or writes less ends the reception with
-    // its error number (writeError); nothing is written after it.
-    void WriteToTarget(const uint8_t* bytes, int n);
+    // its error number (writeError); nothing is written after it. The
+    // lines of an output area (lineEnds, lines) that did not reach the
+    // file are taken off the count first.
+    void WriteToTarget(const uint8_t* bytes, int n, const uint16_t* lineEnds = nullptr, int lines = 0);
     void EndReception(int32_t status);  // the rest flushed, then EndTransfer
     void CopyReceiveCounts();  // payload bytes and lines into the record
     void FinalReceiveCounts();  // the same, with the rate and seconds

@@ -205,6 +205,8 @@ void StdSerial::UpdateReceiveRate(int elapsed) {
 
 bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendCrLf) {
     bool end = false;
+    // After a failed write no line reaches the file, and none is counted.
+    if (writeError != 0) return end;
     if (!receiveStarted) {
         if (settings.recvStartTrigger.IsSet()) {
             const int at = FindBytes(line, length, settings.recvStartTrigger.bytes(), settings.recvStartTrigger.count());
@@ -236,11 +238,10 @@ bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendC
             whole.resize(static_cast<size_t>(length));
             if (length == 0 && settings.recvNoSaveEmpty) return end;
         }
-        if (appendCrLf) {
-            whole += "\r\n";
-            ++linesReceived;
-        }
+        if (appendCrLf) whole += "\r\n";
         WriteToTarget(reinterpret_cast<const uint8_t*>(whole.data()), static_cast<int>(whole.size()));
+        // Counted only once its line end is in the file.
+        if (appendCrLf && file && writeError == 0) ++linesReceived;
         return end;
     }
     // Any other line fits an empty output area; a full one is written first.
@@ -255,21 +256,29 @@ bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendC
         out[length++] = '\r';
         out[length++] = '\n';
         ++linesReceived;
+        receiveOutputLineEnds[receiveOutputLines++] = static_cast<uint16_t>(receiveOutputFill + length);
     }
     receiveOutputFill += length;
     return end;
 }
 
 void StdSerial::WriteReceiveOutput() {
-    if (receiveOutputFill > 0) WriteToTarget(receiveOutput, receiveOutputFill);
+    if (receiveOutputFill > 0) WriteToTarget(receiveOutput, receiveOutputFill, receiveOutputLineEnds, receiveOutputLines);
     receiveOutputFill = 0;
+    receiveOutputLines = 0;
 }
 
-void StdSerial::WriteToTarget(const uint8_t* bytes, int n) {
+void StdSerial::WriteToTarget(const uint8_t* bytes, int n, const uint16_t* lineEnds, int lines) {
     // After a failed write nothing more goes to the file, so that it holds
     // the program up to the failure and never one with a gap in it.
     if (!file || n <= 0 || writeError != 0) return;
+    const int32_t before = file->written();
     if (file->Write(bytes, n)) return;
+    // The summary counts the lines written: a line whose line end did not
+    // reach the file is not one of them.
+    const int32_t reached = file->written() - before;
+    for (int i = 0; i < lines; ++i)
+        if (lineEnds[i] > reached) --linesReceived;
     // A full disk, a medium gone: the program cannot be received whole, so
     // the reception ends now, never as finished.
     writeError = file->Error();

@@ -95,6 +95,11 @@ TEST_F(HostSmallDisk, FullTemporaryFolder) {
                                                  ": There is not enough space on the disk."));
     EXPECT_THAT(lines.back(), StartsWith("write failed: "));
     EXPECT_THAT(lines.back(), HasSubstr("; " + target + " is left as it was"));
+    // The summary's counts are what the file holds: its whole lines and its size.
+    int whole = 0;
+    for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++whole;
+    EXPECT_THAT(lines.back(), HasSubstr(", " + std::to_string(whole) + " lines, " + std::to_string(written.size()) +
+                                            " bytes written"));
     DeleteFileA(summary.target.c_str());
 }
 

@@ -155,6 +155,10 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
         EXPECT_EQ(file.size(), volume.used());
         EXPECT_LE(file.size(), row.capacity);
         EXPECT_EQ(Shown(file), Shown(whole.substr(0, file.size())));
+        // The lines reported are the whole lines the file holds.
+        int lines = 0;
+        for (size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++lines;
+        EXPECT_EQ(r.record()->lines, lines);
         if (row.shortWrites) {
             EXPECT_EQ(file.size(), row.capacity);
         }
