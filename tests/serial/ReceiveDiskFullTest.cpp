@@ -86,6 +86,13 @@ TEST(ReceiveDiskFull, FirstFailedWriteEndsTheReceptionAndKeepsWhatWasWritten) {
              for (size_t at = 0; at < bytes.size(); at += 256) r.Receive(bytes.substr(at, 256));
              return bytes;
          }},
+        {"a long line held whole for a filter, written in part", 3000, true,
+         [&](Receiver& r) {
+             r->settings.recvOmitLines = Codes("(");
+             const std::string bytes = "N1\r\n" + std::string(5000, 'K') + "\r\nN2\r\n";
+             for (size_t at = 0; at < bytes.size(); at += 256) r.Receive(bytes.substr(at, 256));
+             return bytes;
+         }},
         {"the end trigger's line does not fit", 20, false,
          [&](Receiver& r) {
              r->settings.recvEndTrigger = Codes("M30");
