@@ -175,6 +175,8 @@ public:
     // when no line end is configured, the block is written as it came).
     static constexpr int kReceiveBlock = 1024;
     static constexpr int kReceiveLongPiece = 1022;    // piece of a line without a line end
+    // The most of a long line held for a filter that judges lines whole.
+    static constexpr size_t kReceiveLongLineLimit = size_t{1} << 20;
     static constexpr int kEndRequestWait = 2;         // seconds an end request waits for a short read
 
     // OnOpen in the receive modes: a target named "~CC..." is used as it is,
@@ -285,6 +287,9 @@ private:
     // yet seen, the end trigger, omitted lines or strings, empty lines
     // dropped after removed bytes): a long line cannot go on in pieces.
     bool JudgesLinesWhole() const;
+    // A piece of a line without its line end: held, or filtered on its
+    // own; true at the end trigger.
+    bool TakeLongLinePiece(const uint8_t* piece, int n);
     // A line found in the buffer: after the held start of a long line, if
     // any, as one line.
     bool TakeLine(const uint8_t* line, int length, bool appendCrLf);

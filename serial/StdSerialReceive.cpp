@@ -318,11 +318,7 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
         // without a line end, and a full block goes on as a piece of it,
         // filtered as the rest will be (or held while a filter judges the
         // line whole), so that a long reception is treated as a short one.
-        bool end = false;
-        if (!receiveLongLine.empty() || JudgesLinesWhole())
-            receiveLongLine.append(reinterpret_cast<const char*>(receiveBuffer), static_cast<size_t>(receiveFill));
-        else
-            end = FilterReceivedLine(receiveBuffer, receiveFill, false);
+        const bool end = TakeLongLinePiece(receiveBuffer, receiveFill);
         receiveFill = 0;
         WriteReceiveOutput();
         if (end) return true;
@@ -340,11 +336,7 @@ bool StdSerial::AddReceivedPiece(const uint8_t* bytes, int n) {
     while (!end && receiveFill >= kReceiveBlock) {
         const int piece = receiveScanned < kReceiveLongPiece ? receiveScanned : kReceiveLongPiece;
         if (piece <= 0) break;
-        // A line that a filter judges whole is held until its line end.
-        if (!receiveLongLine.empty() || JudgesLinesWhole())
-            receiveLongLine.append(reinterpret_cast<const char*>(receiveBuffer), static_cast<size_t>(piece));
-        else
-            end = FilterReceivedLine(receiveBuffer, piece, false);
+        end = TakeLongLinePiece(receiveBuffer, piece);
         receiveFill -= piece;
         receiveScanned -= piece;
         memmove(receiveBuffer, receiveBuffer + piece, static_cast<size_t>(receiveFill));
@@ -419,6 +411,23 @@ bool StdSerial::JudgesLinesWhole() const {
     return (!receiveStarted && settings.recvStartTrigger.IsSet()) || settings.recvEndTrigger.IsSet() ||
            settings.recvOmitLines.IsSet() || settings.recvOmitString.IsSet() ||
            (settings.recvNoSaveEmpty && settings.recvRemoveChars.IsSet());
+}
+
+bool StdSerial::TakeLongLinePiece(const uint8_t* piece, int n) {
+    if (receiveLongLine.empty() && !JudgesLinesWhole()) return FilterReceivedLine(piece, n, false);
+    // A line that a filter judges whole is held until its line end, but a
+    // line end that never comes (a machine that sends another one, or
+    // none) must not fill the memory: beyond the limit what is held goes on
+    // as a piece, filtered as pieces are without such a filter.
+    if (receiveLongLine.size() + static_cast<size_t>(n) <= kReceiveLongLineLimit) {
+        receiveLongLine.append(reinterpret_cast<const char*>(piece), static_cast<size_t>(n));
+        return false;
+    }
+    const std::string held = std::move(receiveLongLine);
+    receiveLongLine.clear();
+    if (FilterReceivedLine(reinterpret_cast<const uint8_t*>(held.data()), static_cast<int>(held.size()), false))
+        return true;
+    return FilterReceivedLine(piece, n, false);
 }
 
 bool StdSerial::TakeLine(const uint8_t* line, int length, bool appendCrLf) {

@@ -467,6 +467,41 @@ TEST(StdSerialReceive, ALongLineIsJudgedWhole) {
     }
 }
 
+// A line end that never comes (a machine that sends another one, or none
+// at all): the part of the line held for a filter stays bounded, and the
+// rest is already in the file, in order.
+TEST(StdSerialReceive, AHeldLineIsBounded) {
+    struct Row {
+        const char* name;
+        bool automatic;
+        const char* crlf;
+        const char* omitLines;
+        const char* endTrigger;
+    };
+    const Row rows[] = {
+        {"detected line ends, omitted lines", true, "", "(", ""},
+        {"CR LF from a machine that sends LF, an end trigger", false, "\r\n", "", "M30"},
+        {"no line end, an end trigger", false, "", "", "M30"},
+    };
+    std::string data;
+    for (int i = 0; data.size() < 3u << 20; ++i) data += "N" + std::to_string(i) + " G01 X1 Y2 ";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Receiver r;
+        r->settings.recvCrlfAuto = row.automatic;
+        r->settings.recvCrlf = Codes(row.crlf);
+        r->settings.recvOmitLines = Codes(row.omitLines);
+        r->settings.recvEndTrigger = Codes(row.endTrigger);
+        r.Open();
+        EXPECT_FALSE(r.Feed(data, 1024));
+        // Closed without the flush: only what was held is missing, at most
+        // a megabyte and a block of the three.
+        const std::string file = r.File();
+        EXPECT_GE(file.size(), data.size() - (1u << 20) - 1024);
+        EXPECT_TRUE(file == data.substr(0, file.size()));
+    }
+}
+
 // Lines written counts only the lines that reached the file.
 TEST(StdSerialReceive, LinesCountOnlyWrittenLines) {
     Receiver r;
