@@ -366,6 +366,16 @@ struct FilterRow {
     bool end;  // the end trigger was reached
 };
 
+// The row's filters in the receiver's settings.
+void SetFilters(Receiver& r, const FilterRow& row) {
+    r->settings.recvStartTrigger = Codes(row.startTrigger);
+    r->settings.recvEndTrigger = Codes(row.endTrigger);
+    r->settings.recvOmitLines = Codes(row.omitLines);
+    r->settings.recvOmitString = Codes(row.omitString);
+    r->settings.recvRemoveChars = Codes(row.removeChars);
+    r->settings.recvNoSaveEmpty = row.noSaveEmpty;
+}
+
 TEST(StdSerialReceive, FiltersInTheirOrder) {
     const FilterRow rows[] = {
         // Start trigger.
@@ -402,12 +412,7 @@ TEST(StdSerialReceive, FiltersInTheirOrder) {
         SCOPED_TRACE(row.name);
         Receiver r;
         r->settings.recvCrlf = Codes("\r\n");
-        r->settings.recvStartTrigger = Codes(row.startTrigger);
-        r->settings.recvEndTrigger = Codes(row.endTrigger);
-        r->settings.recvOmitLines = Codes(row.omitLines);
-        r->settings.recvOmitString = Codes(row.omitString);
-        r->settings.recvRemoveChars = Codes(row.removeChars);
-        r->settings.recvNoSaveEmpty = row.noSaveEmpty;
+        SetFilters(r, row);
         r.Open();
         const bool end = r.Feed(row.data);
         EXPECT_EQ(end, row.end);
@@ -448,12 +453,7 @@ TEST(StdSerialReceive, ALongLineIsJudgedWhole) {
                 Receiver r;
                 r->settings.recvCrlfAuto = automatic;
                 r->settings.recvCrlf = automatic ? CodeList() : Codes("\r\n");
-                r->settings.recvStartTrigger = Codes(row.startTrigger);
-                r->settings.recvEndTrigger = Codes(row.endTrigger);
-                r->settings.recvOmitLines = Codes(row.omitLines);
-                r->settings.recvOmitString = Codes(row.omitString);
-                r->settings.recvRemoveChars = Codes(row.removeChars);
-                r->settings.recvNoSaveEmpty = row.noSaveEmpty;
+                SetFilters(r, row);
                 r.Open();
                 const bool end = r.Feed(row.data, chunk);
                 EXPECT_EQ(end, row.end);
