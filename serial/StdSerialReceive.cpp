@@ -227,26 +227,21 @@ bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendC
     if (ContainsSequence(line, length, settings.recvOmitString.bytes(), settings.recvOmitString.count())) return end;
     if (length == 0 && settings.recvNoSaveEmpty) return end;
 
-    if (length + 2 > kReceiveOutputSize) {
-        // A long line judged whole does not fit the output area: it goes to
-        // the file on its own, after what the area holds.
+    // A line longer than the output area (a long one judged whole) is
+    // filtered in a buffer of its own and goes to the file by itself, after
+    // what the area holds; any other fits an empty area, and a full one is
+    // written first.
+    const bool alone = length + 2 > kReceiveOutputSize;
+    std::string own;
+    uint8_t* out = nullptr;
+    if (alone) {
         WriteReceiveOutput();
-        std::string whole(reinterpret_cast<const char*>(line), static_cast<size_t>(length));
-        if (settings.recvRemoveChars.IsSet()) {
-            RemoveListedBytes(reinterpret_cast<uint8_t*>(whole.data()), &length, settings.recvRemoveChars.bytes(),
-                              settings.recvRemoveChars.count());
-            whole.resize(static_cast<size_t>(length));
-            if (length == 0 && settings.recvNoSaveEmpty) return end;
-        }
-        if (appendCrLf) whole += "\r\n";
-        WriteToTarget(reinterpret_cast<const uint8_t*>(whole.data()), static_cast<int>(whole.size()));
-        // Counted only once its line end is in the file.
-        if (appendCrLf && file && writeError == 0) ++linesReceived;
-        return end;
+        own.resize(static_cast<size_t>(length) + 2);
+        out = reinterpret_cast<uint8_t*>(own.data());
+    } else {
+        if (receiveOutputFill + length + 2 > kReceiveOutputSize) WriteReceiveOutput();
+        out = receiveOutput + receiveOutputFill;
     }
-    // Any other line fits an empty output area; a full one is written first.
-    if (receiveOutputFill + length + 2 > kReceiveOutputSize) WriteReceiveOutput();
-    uint8_t* out = receiveOutput + receiveOutputFill;
     memcpy(out, line, static_cast<size_t>(length));
     if (settings.recvRemoveChars.IsSet()) {
         RemoveListedBytes(out, &length, settings.recvRemoveChars.bytes(), settings.recvRemoveChars.count());
@@ -255,6 +250,14 @@ bool StdSerial::FilterReceivedLine(const uint8_t* line, int length, bool appendC
     if (appendCrLf) {
         out[length++] = '\r';
         out[length++] = '\n';
+    }
+    if (alone) {
+        WriteToTarget(out, length);
+        // Counted only once its line end is in the file.
+        if (appendCrLf && file && writeError == 0) ++linesReceived;
+        return end;
+    }
+    if (appendCrLf) {
         ++linesReceived;
         receiveOutputLineEnds[receiveOutputLines++] = static_cast<uint16_t>(receiveOutputFill + length);
     }
