@@ -3,6 +3,7 @@
 // and monitor ring, the debug log, the byte helpers of the filters).
 #include "serial/StdSerial.h"
 
+#include <atomic>
 #include <climits>
 #include <cctype>
 #include <cstdio>
@@ -354,6 +355,12 @@ void StdSerial::PostMainWindowTick(int64_t now) {
 
 void StdSerial::MonitorChunk(const uint8_t* bytes, int count, uint32_t kind) {
     if (bytes == nullptr || count <= 0) return;
+    // A host that keeps no monitor has no ring: its lock is not taken for
+    // nothing (two server calls under wine, a few per cent of a fast
+    // reception). The host sets the pointer under its lock; a chunk that
+    // meets the old value is one from before its monitor was there.
+    if (record == nullptr || std::atomic_ref<uint8_t*>(record->ring).load(std::memory_order_relaxed) == nullptr)
+        return;
     if (monitor.empty()) monitorSince = Comm().GetTickCount64();
     // The ring takes at most 1024 bytes an entry; the port never hands more.
     for (int at = 0; at < count; at += kMonitorMaxChunk) {

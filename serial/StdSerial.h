@@ -104,7 +104,8 @@ public:
     // WM_USER+268 to the application's main window once per second of the
     // clock; nothing without a main window.
     void PostMainWindowTick(int64_t now);
-    // A chunk for the host's data monitor (kMonitorSent / kMonitorReceived).
+    // A chunk for the host's data monitor (kMonitorSent / kMonitorReceived);
+    // nothing, and no lock, while the record has no ring.
     // Chunks are gathered and written into the ring under one lock when
     // kMonitorHoldBytes are held or the first has waited kMonitorHoldMs,
     // before the loop waits longer than that, before the record's status

@@ -15,6 +15,7 @@
 #include "support/CodeListText.h"
 #include "support/SimPort.h"
 #include "support/TestBytes.h"
+#include "system/Owned.h"
 #include "system/TempFolder.h"
 #include "support/EngineProbe.h"
 #include "support/Receiver.h"
@@ -893,6 +894,46 @@ TEST(StdSerialReceive, MonitorAndCounts) {
     EXPECT_EQ(entries[0].data, "\x11");
     EXPECT_EQ(entries[1].kind, kMonitorReceived);
     EXPECT_EQ(entries[1].data, "(x)\r\nN1\r\nN2");
+}
+
+// A host that keeps no monitor has no ring; its lock is never taken, so a
+// host that holds it meanwhile (here: an event that is never set) holds up
+// nothing.
+TEST(StdSerialReceive, NoRingTakesNoLock) {
+    Receiver r;
+    r->settings.recvCrlfAuto = true;
+    OwnedHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(never);
+    const HANDLE hostLock = r.record()->ringLock.m_hObject;
+    r.record()->ring = nullptr;
+    r.record()->ringLock.m_hObject = never.get();
+    r.Open();
+    std::string program;
+    for (int i = 0; program.size() < 64 * 1024; ++i) program += "N" + std::to_string(i) + " G01 X1.5\r\n";
+    struct Work {
+        Receiver* r;
+        const std::string* program;
+    } work{&r, &program};
+    OwnedHandle thread(CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* w = static_cast<Work*>(p);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(w->program->data());
+            for (size_t at = 0; at < w->program->size(); at += 1024)
+                (*w->r)->OnDataReceived(bytes + at, static_cast<int>(std::min<size_t>(1024, w->program->size() - at)));
+            (*w->r)->FlushMonitor();
+            (*w->r)->FlushReceivedData();
+            return 0;
+        },
+        &work, 0, nullptr));
+    ASSERT_TRUE(thread);
+    const DWORD waited = WaitForSingleObject(thread.get(), 5000);
+    if (waited != WAIT_OBJECT_0) SetEvent(never.get());  // let it go, then fail
+    WaitForSingleObject(thread.get(), INFINITE);
+    r.record()->ringLock.m_hObject = hostLock;
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the engine waited for the host's lock";
+    EXPECT_TRUE(r.File() == program);
+    EXPECT_EQ(static_cast<size_t>(r.record()->rawReceived), program.size());
 }
 
 TEST(StdSerialReceive, RateAndSecondsFollowTheData) {
