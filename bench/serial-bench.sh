@@ -11,7 +11,7 @@
 # platform). It prints, side by side, the throughput and the CPU time per MB
 # of each (the program's process and the wine server, less the program's
 # bare start-up) and the plug-in's ratios to both copies. Each row runs the
-# three programs in turn, 7 times for 1 MB and 3 times for 10 MB
+# three programs in turn, 15 times for 1 MB and 5 times for 10 MB
 # (BENCH_REPEATS_1MB, BENCH_REPEATS_10MB), and shows medians: on a loaded
 # machine a single run of 1 MB, about 0.1 s, says little. Then a throttled
 # machine side takes the bytes no faster than a line of 9600 and of 115200
@@ -266,8 +266,8 @@ throttle_cell() {  # KEY RC WHY
 # Each row runs the three programs one after the other, and that as often
 # as its repeats say: each repeat compares them under the same load, and the
 # medians and the spread of the repeats show what a single run cannot.
-repeats_1mb=${BENCH_REPEATS_1MB:-7}
-repeats_10mb=${BENCH_REPEATS_10MB:-3}
+repeats_1mb=${BENCH_REPEATS_1MB:-15}
+repeats_10mb=${BENCH_REPEATS_10MB:-5}
 # The groups of rows to run (BENCH_ROWS, e.g. "receive" to time a change to
 # the reception alone); the tables leave out the others.
 rows=${BENCH_ROWS:-send receive throttled}
