@@ -674,6 +674,12 @@ TEST(WHtmlTip, NoGdiGrowthOverAHundredShows) {
     tip.SetTransparency(20);
     tip.SetDefaultBackgroundEffect(6, 5);
     auto round = [&](int i) {
+        // When another test process's foreground window closes, wine
+        // activates the topmost window in line, which can be this tip (on
+        // Windows a tool window is passed over). Wine then leaves an active
+        // window's placing to the window manager, and with none on the
+        // test display each later show and hide waits 2 s for it.
+        if (GetActiveWindow() == tip.GetSafeHwnd()) SetActiveWindow(host.wnd);
         tip.ShowTipAt({200 + i % 50, 200 + i % 30}, i % 2 ? "<b>bold</b> text" : "plain text");
         UpdateWindow(tip.GetSafeHwnd());
         PumpMessages();
