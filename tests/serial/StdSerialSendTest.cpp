@@ -82,6 +82,43 @@ protected:
         engine->settings.tranCrlf = Codes("\r\n");
         return *engine;
     }
+    using Setup = std::function<void(StdSerial&)>;
+    // A program, the settings and the record's start and end lines, and
+    // what the line must get; lines -1: one for each write shorter than
+    // the port's buffer (a line longer than it goes on in full writes).
+    struct ProgramRow {
+        const char* name;
+        std::string program;
+        Setup setup;
+        int startLine;
+        int endLine;
+        std::string expected;
+        int lines = -1;
+    };
+    // The whole transfer of the row: the bytes, the end and the counts.
+    void SendsAsItShould(const ProgramRow& row) {
+        SCOPED_TRACE(row.name);
+        StdSerial& e = Engine(row.program);
+        row.setup(e);
+        record->startLine = row.startLine;
+        record->endLine = row.endLine;
+        ASSERT_EQ(e.OnOpen(), 0);
+        const Sent sent = SendAll(e);
+        EXPECT_EQ(sent.bytes.size(), row.expected.size());
+        if (row.expected.size() <= kPortBufferSize)
+            EXPECT_EQ(sent.bytes, row.expected);
+        else
+            EXPECT_TRUE(sent.bytes == row.expected);  // too long to print
+        EXPECT_TRUE(e.IsDone());
+        EXPECT_EQ(record->status, kStatusFinished);
+        EXPECT_EQ(record->percent, 100);
+        EXPECT_EQ(record->payloadBytes, static_cast<int>(row.expected.size()));
+        const auto shortWrites =
+            std::count_if(sent.chunks.begin(), sent.chunks.end(), [](int n) { return n < kPortBufferSize; });
+        EXPECT_EQ(record->lines, row.lines >= 0 ? row.lines : static_cast<int>(shortWrites));
+        e.OnThreadStop();
+        EXPECT_EQ(EngineProbe::file(e), nullptr);
+    }
     TempFolder folder;
     HostRecord record;
     std::unique_ptr<StdSerial> engine;
@@ -90,15 +127,7 @@ protected:
 // ---- The program as it reaches the line --------------------------------------
 
 TEST_F(SendTest, LinesFiltersStartAndEnd) {
-    using Setup = std::function<void(StdSerial&)>;
-    struct Row {
-        const char* name;
-        std::string program;
-        Setup setup;
-        int startLine;
-        int endLine;
-        std::string expected;
-    };
+    using Row = ProgramRow;
     const std::string lines7 = "L1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6\r\nL7\r\n";
     const Setup none = [](StdSerial&) {};
     const Row rows[] = {
@@ -274,27 +303,9 @@ TEST_F(SendTest, LinesFiltersStartAndEnd) {
          -1, -1, std::string("A\0        B\r\n", 13)},
         {"start at the beginning and end line 1: two lines, not three", lines7, none, -1, 1, "L1\r\nL2\r\n"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        StdSerial& e = Engine(row.program);
-        row.setup(e);
-        record->startLine = row.startLine;
-        record->endLine = row.endLine;
-        ASSERT_EQ(e.OnOpen(), 0);
-        const Sent sent = SendAll(e);
-        EXPECT_EQ(sent.bytes, row.expected);
-        EXPECT_TRUE(e.IsDone());
-        EXPECT_EQ(record->status, kStatusFinished);
-        EXPECT_EQ(record->percent, 100);
-        EXPECT_EQ(record->payloadBytes, static_cast<int>(row.expected.size()));
-        // One line (or feed) to a write, but a line longer than the port's
-        // buffer goes on in full writes (no row has a line of exactly that
-        // size): it is still one line.
-        const auto lines = std::count_if(sent.chunks.begin(), sent.chunks.end(), [](int n) { return n < kPortBufferSize; });
-        EXPECT_EQ(record->lines, static_cast<int>(lines));
-        e.OnThreadStop();
-        EXPECT_EQ(EngineProbe::file(e), nullptr);
-    }
+    // One line (or feed) to a write; no row has a line of exactly the
+    // port's buffer.
+    for (const Row& row : rows) SendsAsItShould(row);
 }
 
 // Joined lines: several whole lines to a write put the same bytes on the
@@ -435,16 +446,7 @@ TEST_F(SendTest, LongLinesAreSentWhole) {
 // the start and end lines, searched whole for the end trigger, and an
 // omitted empty line is never the break after a piece.
 TEST_F(SendTest, ALineLongerThanTheReadersLimitIsOneLine) {
-    using Setup = std::function<void(StdSerial&)>;
-    struct Row {
-        const char* name;
-        std::string program;
-        Setup setup;
-        int startLine;
-        int endLine;
-        std::string expected;
-        int lines;
-    };
+    using Row = ProgramRow;
     const std::string longLine = std::string(35000, 'A') + "(" + std::string(4999, 'B');
     const std::string limitLine(TransferFile::kLineLimit, 'C');  // fills a piece exactly
     const std::string triggerAcross = std::string(TransferFile::kLineLimit - 1, 'D') + "M30";
@@ -463,20 +465,7 @@ TEST_F(SendTest, ALineLongerThanTheReadersLimitIsOneLine) {
         {"a line that fills a piece exactly, then an empty line", "N1\r\n" + limitLine + "\r\n\r\nN2\r\n", none, -1, -1,
          "N1\r\n" + limitLine + "\r\n\r\nN2\r\n", 4},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        StdSerial& e = Engine(row.program);
-        row.setup(e);
-        record->startLine = row.startLine;
-        record->endLine = row.endLine;
-        ASSERT_EQ(e.OnOpen(), 0);
-        const Sent sent = SendAll(e);
-        EXPECT_EQ(sent.bytes.size(), row.expected.size());
-        EXPECT_TRUE(sent.bytes == row.expected);
-        EXPECT_EQ(record->status, kStatusFinished);
-        EXPECT_EQ(record->lines, row.lines);
-        e.OnThreadStop();
-    }
+    for (const Row& row : rows) SendsAsItShould(row);
 }
 
 TEST_F(SendTest, OpenFailures) {
